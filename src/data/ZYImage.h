@@ -1,0 +1,15 @@
+#pragma once
+#include <QJsonObject>
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// One school photo; imageURL is its identity, URL its page.
+struct ZYImage {
+    qint32 schoolID = 0;
+    QString imageURL;
+    QString URL;
+
+    // One photo item of the content service; nothing without "imageUrl" or "schoolId".
+    static std::optional<ZYImage> ticketFromDictionary(const QJsonObject& item);
+};

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+namespace kit {
+
+// Plain text lines to the platform log (stderr and, when set, a file). Every line passes a guard
+// that masks the values of registered secrets, so no credential reaches the log.
+class Log {
+public:
+    static void line(const QString& text);
+    static void registerSecret(const QString& secret); // every later line masks it
+    static void setFile(const QString& path);         // empty: stderr only
+    static void setCapture(QString* sink);            // tests: also append lines here
+};
+
+} // namespace kit

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+namespace kit {
+
+// Where the app keeps its files. By default the XDG folders of the application "plenx";
+// PLENX_HOME (or setRootOverride) moves all of them under one root, for tests and for
+// running several instances side by side:
+//   ROOT/Documents, ROOT/Library/Caches, ROOT/Library/Preferences.
+class Paths {
+public:
+    static QString documentsDirectory();   // school catalogue, user data
+    static QString cachesDirectory();      // headline cache, image cache
+    static QString preferencesDirectory(); // user defaults, user settings file
+    static QString resourceDirectory();    // everything shipped under resources/ (PLENX_RESOURCE_DIR overrides)
+
+    // An empty root returns to the environment / XDG defaults.
+    static void setRootOverride(const QString& root);
+    static void setResourceDirectoryOverride(const QString& dir);
+};
+
+} // namespace kit

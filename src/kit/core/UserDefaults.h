@@ -1,0 +1,50 @@
+#pragma once
+#include <QDateTime>
+#include <QMutex>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace kit {
+
+// The small persistent key-value store of switches and state (booleans, integers, texts, dates).
+// Reads see every set at once; synchronize() writes the file atomically (temporary file, then
+// rename), so a crash loses at most what was set since the last synchronize. Thread-safe.
+class UserDefaults {
+public:
+    static UserDefaults& standard();   // stored in Paths::preferencesDirectory()/defaults.json
+
+    explicit UserDefaults(const QString& filePath);
+
+    bool contains(const QString& key) const;
+    void remove(const QString& key);
+
+    void setBool(const QString& key, bool value);
+    void setInteger(const QString& key, qint64 value);
+    void setString(const QString& key, const QString& value);
+    void setDate(const QString& key, const QDateTime& value);
+
+    std::optional<bool> boolValue(const QString& key) const;
+    std::optional<qint64> integerValue(const QString& key) const;
+    std::optional<QString> stringValue(const QString& key) const;
+    std::optional<QDateTime> dateValue(const QString& key) const;
+
+    // Convenience forms with the platform's defaults for an absent key (false, 0, null text).
+    bool boolForKey(const QString& key) const { return boolValue(key).value_or(false); }
+    qint64 integerForKey(const QString& key) const { return integerValue(key).value_or(0); }
+    QString stringForKey(const QString& key) const { return stringValue(key).value_or(QString()); }
+
+    bool synchronize();
+    void reload();   // re-reads the file, dropping unsynchronized changes (tests: simulates a restart)
+    QString filePath() const;
+
+    // Forgets the shared instance so the next standard() reads the file anew (tests).
+    static void resetStandard();
+
+private:
+    QString m_path;
+    mutable QMutex m_mutex;
+    QVariantMap m_values;
+};
+
+} // namespace kit

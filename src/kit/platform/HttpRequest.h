@@ -1,0 +1,99 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+
+namespace kit {
+
+class HttpRequest;
+
+// Receives a request's outcome on the main thread. The request holds its delegate weakly (the
+// delegate must also be a QObject): when the delegate object is gone the answer is dropped.
+class HttpRequestDelegate {
+public:
+    virtual ~HttpRequestDelegate() = default;
+    virtual void requestFinished(HttpRequest* request) = 0; // any completed exchange, whatever the status
+    virtual void requestFailed(HttpRequest* request) = 0;   // no connection, time-out, bad address, refused redirect
+    virtual void requestProgress(HttpRequest*, double /*fraction 0..1*/) {}
+};
+
+// One exchange on the shared HttpQueue. Created by the caller, started with start(); the queue owns
+// it from then on and deletes it after the callback has returned.
+class HttpRequest : public QObject {
+    Q_OBJECT
+public:
+    enum class Method { Get, Post };
+
+    explicit HttpRequest(const QUrl& url);
+    ~HttpRequest() override;
+
+    QUrl url() const;
+    void setMethod(Method m);
+    Method method() const;
+    // url-encoded POST body; contentType such as "application/x-www-form-urlencoded; charset=utf-8"
+    void setPostBody(const QByteArray& body, const QByteArray& contentType);
+    void setHeader(const QByteArray& name, const QByteArray& value);
+    void setTimeoutSeconds(double seconds); // 30 unless set
+    double timeoutSeconds() const;
+
+    // Free per-request values for the caller's dispatch (the "request kind").
+    void setTag(int tag);
+    int tag() const;
+    void setUserInfo(const QVariantMap& info);
+    QVariantMap userInfo() const;
+
+    // delegateObject must implement HttpRequestDelegate; held weakly.
+    void setDelegate(QObject* delegateObject);
+
+    // Download mode: the body goes to a temporary file beside destination; when the exchange
+    // completes, accept(tempPath, status) decides whether it replaces destination (rename).
+    // Not accepted, failed or cancelled: the temporary file is removed and destination is untouched.
+    // A rejected file is reported as requestFailed with errorString() saying so.
+    void setDownloadDestination(const QString& destination,
+                                std::function<bool(const QString& tempPath, int status)> accept = {});
+    QString downloadDestination() const;
+
+    void start(); // queued on HttpQueue::shared(); returns at once
+
+    // Outcome, valid in the callbacks.
+    int responseStatusCode() const;           // 0 when no answer
+    QByteArray responseData() const;          // raw body after gzip decoding (empty in download mode)
+    QString responseString() const;           // body decoded in the Content-Type charset, ISO 8859-1 when none
+    QByteArray responseHeader(const QByteArray& name) const;
+    QString errorString() const;
+    bool timedOut() const;
+
+    // Used by the queue.
+    struct Private;
+    Private* d() const { return m_d; }
+
+private:
+    Private* m_d;
+};
+
+// The one shared request queue: at most maxConcurrent() (4) requests in flight, started in the
+// order queued; no caching, no retries; callbacks on the main thread.
+class HttpQueue : public QObject {
+    Q_OBJECT
+public:
+    static HttpQueue* shared();
+    void enqueue(HttpRequest* request);
+    int maxConcurrent() const { return 4; }
+    int runningCount() const;
+    int queuedCount() const;
+
+signals:
+    void requestStarted(QUrl url); // for tests and logs, in start order
+
+private:
+    HttpQueue();
+    struct Impl;
+    Impl* m_impl;
+};
+
+} // namespace kit
