@@ -20,6 +20,7 @@ public:
     QString contentServiceBaseURL() const;                       // scheme and host, no trailing slash
 
 private:
+    friend class BuildSettingsLoader;
     QJsonObject m_values;
 };
 

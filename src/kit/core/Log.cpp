@@ -1,0 +1,93 @@
+#include "kit/core/Log.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace kit {
+
+namespace {
+
+const QString kMask = QStringLiteral("******");
+
+struct LogState {
+    QMutex mutex;
+    QStringList secrets; // longest first, so a secret containing another is masked whole
+    std::unique_ptr<QFile> file;
+    QString* capture = nullptr;
+};
+
+LogState& state()
+{
+    static LogState s;
+    return s;
+}
+
+void addSecretLocked(LogState& s, const QString& secret)
+{
+    if (secret.isEmpty() || s.secrets.contains(secret))
+        return;
+    s.secrets.append(secret);
+    std::stable_sort(s.secrets.begin(), s.secrets.end(),
+                     [](const QString& x, const QString& y) { return x.size() > y.size(); });
+}
+
+} // namespace
+
+void Log::line(const QString& text)
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    QString masked = text;
+    for (const QString& secret : std::as_const(s.secrets))
+        masked.replace(secret, kMask);
+    // One line per call: embedded line breaks would let a value forge further lines.
+    masked.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    masked.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray bytes = masked.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+    if (s.file) {
+        s.file->write(bytes);
+        s.file->flush();
+    }
+    if (s.capture) {
+        s.capture->append(masked);
+        s.capture->append(QLatin1Char('\n'));
+    }
+}
+
+void Log::registerSecret(const QString& secret)
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    addSecretLocked(s, secret);
+    // Secrets also travel inside URLs and form bodies.
+    addSecretLocked(s, QString::fromLatin1(QUrl::toPercentEncoding(secret)));
+}
+
+void Log::setFile(const QString& path)
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.file.reset();
+    if (path.isEmpty())
+        return;
+    auto f = std::make_unique<QFile>(path);
+    if (f->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        s.file = std::move(f);
+}
+
+void Log::setCapture(QString* sink)
+{
+    LogState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.capture = sink;
+}
+
+} // namespace kit
