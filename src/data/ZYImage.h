@@ -12,4 +12,6 @@ struct ZYImage {
 
     // One photo item of the content service; nothing without "imageUrl" or "schoolId".
     static std::optional<ZYImage> ticketFromDictionary(const QJsonObject& item);
+    // "imageUrl" and "URL" when present, "schoolId" always (a number).
+    static QJsonObject dictionaryFromTicket(const ZYImage& image);
 };

@@ -1,0 +1,233 @@
+#include "data/ZYDataController.h"
+
+#include "data/ZYFileManager.h"
+#include "data/ZYSqlite.h"
+#include "kit/core/AppInfo.h"
+#include "kit/core/NumericOrder.h"
+#include "kit/core/Paths.h"
+#include "kit/core/Resources.h"
+#include "kit/core/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <memory>
+
+using zydata::OpenMode;
+
+namespace {
+
+QMutex g_instanceLock;
+std::unique_ptr<ZYDataController> g_instance;
+
+// Every field of the record with its column; integers and texts separately, in record order.
+#define ZY_SCHOOL_INT_FIELDS(X) X(IndexID) X(ContentID) X(NodeID) X(PublishDate) X(foundtime) X(tuition) X(toefl) X(Hits_Total)
+#define ZY_SCHOOL_TEXT_FIELDS(X)                                                                      \
+    X(URL) X(S_Name) X(E_Name) X(E_Name_s) X(E_Name_standard) X(E_letter) X(Logo) X(Intro) X(Intro_s) \
+    X(Tips) X(QQgroup) X(nature) X(type) X(students) X(undergraduate_studen) X(international_studen)  \
+    X(admission_rate) X(Life_Fear) X(scholarship) X(sat) X(state) X(state_s) X(City) X(Map)           \
+    X(Address) X(Post) X(Telephone) X(S_Url) X(coord_longitude) X(coord_latitude) X(USnews_Pm)        \
+    X(USnews_Pm_2015) X(USnews_Pm_2014) X(USnews_Pm_2013) X(USnews_Pm_2012) X(USnews_Pm_2011)         \
+    X(ARWU_Pm_2014) X(ARWU_Pm_2013) X(ARWU_Pm_2012) X(ARWU_Pm_2011) X(ARWU_Pm_2010) X(BonusHits)
+
+// Column positions of one statement, looked up once for all its rows.
+struct SchoolColumns {
+#define ZY_DECLARE(f) int f;
+    ZY_SCHOOL_INT_FIELDS(ZY_DECLARE)
+    ZY_SCHOOL_TEXT_FIELDS(ZY_DECLARE)
+#undef ZY_DECLARE
+
+    explicit SchoolColumns(const SQLite::Statement& q)
+    {
+        const zydata::Columns c(q);
+#define ZY_RESOLVE(f) f = c[#f];
+        ZY_SCHOOL_INT_FIELDS(ZY_RESOLVE)
+        ZY_SCHOOL_TEXT_FIELDS(ZY_RESOLVE)
+#undef ZY_RESOLVE
+    }
+
+    ZYSchool read(const SQLite::Statement& q) const
+    {
+        ZYSchool s;
+#define ZY_READ_INT(f) s.f = zydata::int32(q, f);
+#define ZY_READ_TEXT(f) s.f = zydata::text(q, f);
+        ZY_SCHOOL_INT_FIELDS(ZY_READ_INT)
+        ZY_SCHOOL_TEXT_FIELDS(ZY_READ_TEXT)
+#undef ZY_READ_INT
+#undef ZY_READ_TEXT
+        return s;
+    }
+};
+
+QString placeholders(qsizetype n)
+{
+    QString s;
+    s.reserve(n * 2);
+    for (qsizetype i = 0; i < n; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return s;
+}
+
+} // namespace
+
+ZYDataController& ZYDataController::sharedDataController()
+{
+    QMutexLocker lock(&g_instanceLock);
+    if (!g_instance)
+        g_instance.reset(new ZYDataController());
+    return *g_instance;
+}
+
+void ZYDataController::resetForTesting()
+{
+    QMutexLocker lock(&g_instanceLock);
+    g_instance.reset();
+}
+
+ZYDataController::ZYDataController()
+{
+    checkAndCreateDatabase();
+    m_path = databasePath();
+}
+
+QString ZYDataController::databaseName() { return QStringLiteral("plenx.db"); }
+
+QString ZYDataController::databasePath()
+{
+    return QDir(kit::Paths::documentsDirectory()).filePath(databaseName());
+}
+
+QString ZYDataController::tableName() { return QStringLiteral("cmsware_publish_9"); }
+
+void ZYDataController::checkAndCreateDatabase()
+{
+    const QString path = databasePath();
+    const QString shippedVersion = kit::AppInfo::databaseVersion();
+    auto& defaults = kit::UserDefaults::standard();
+    const QString versionKey = QString::fromLatin1(kLocalDatabaseVersionKey);
+
+    bool install = true;
+    if (QFileInfo::exists(path)) {
+        const auto recorded = defaults.stringValue(versionKey);
+        // No recorded version: a copy of unknown age that nobody asked to replace, kept.
+        install = recorded && kit::numericCompare(*recorded, shippedVersion) < 0;
+    }
+    if (install) {
+        // The old copy stays until the new one is complete; a failed copy records nothing, so
+        // the next launch tries again.
+        const QString shipped = kit::Resources::pathForResource(QStringLiteral("plenx"), QStringLiteral("db"));
+        if (zydata::installFile(shipped, path)) {
+            defaults.setString(versionKey, shippedVersion);
+            defaults.synchronize();
+        }
+    }
+    if (QFileInfo::exists(path))
+        ZYFileManager::excludeFromBackup(path);
+}
+
+QStringList ZYDataController::getAllAreas()
+{
+    const QString sql = QStringLiteral("SELECT distinct state FROM %1 order by state").arg(tableName());
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QStringList(),
+                              [&](SQLite::Database& db) { return zydata::readTexts(db, sql, "state"); });
+}
+
+QStringList ZYDataController::getAllCities()
+{
+    const QString sql = QStringLiteral("SELECT distinct City FROM %1 order by City").arg(tableName());
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QStringList(),
+                              [&](SQLite::Database& db) { return zydata::readTexts(db, sql, "City"); });
+}
+
+QStringList ZYDataController::getCitiesByArea(const QString& area)
+{
+    const QString sql =
+        QStringLiteral("SELECT distinct City FROM %1 where state = ? order by City").arg(tableName());
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QStringList(), [&](SQLite::Database& db) {
+        return zydata::readTexts(db, sql, "City", {area});
+    });
+}
+
+QStringList ZYDataController::getAllSchoolChineseNames()
+{
+    const QString sql = QStringLiteral("SELECT S_Name FROM %1 order by E_letter").arg(tableName());
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QStringList(),
+                              [&](SQLite::Database& db) { return zydata::readTexts(db, sql, "S_Name"); });
+}
+
+QList<ZYSchool> ZYDataController::schools(const QString& sql, const QStringList& params)
+{
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QList<ZYSchool>(),
+                              [&](SQLite::Database& db) {
+                                  SQLite::Statement q(db, sql.toStdString());
+                                  for (qsizetype i = 0; i < params.size(); ++i)
+                                      zydata::bindText(q, int(i + 1), params[i]);
+                                  const SchoolColumns columns(q);
+                                  QList<ZYSchool> out;
+                                  while (q.executeStep())
+                                      out.append(columns.read(q));
+                                  return out;
+                              });
+}
+
+QList<ZYSchool> ZYDataController::getAllSchools()
+{
+    return schools(QStringLiteral("select * from %1 order by E_letter").arg(tableName()), {});
+}
+
+ZYSchool ZYDataController::getSchoolWithIndexID(qint32 indexID)
+{
+    const QString sql =
+        QStringLiteral("select * from %1 where IndexID = %2").arg(tableName(), zydata::intText(indexID));
+    const QList<ZYSchool> rows = schools(sql, {});
+    return rows.isEmpty() ? ZYSchool() : rows.first();
+}
+
+QString ZYDataController::getSchoolNameWithSchoolID(qint32 schoolID)
+{
+    const QString sql =
+        QStringLiteral("select S_Name from %1 where IndexID = %2").arg(tableName(), zydata::intText(schoolID));
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QString(), [&](SQLite::Database& db) {
+        SQLite::Statement q(db, sql.toStdString());
+        const zydata::Columns c(q);
+        return q.executeStep() ? zydata::text(q, c["S_Name"]) : QString();
+    });
+}
+
+// "order by rowid" keeps the table's stored order even where an index serves the match.
+QList<ZYSchool> ZYDataController::schoolsWhere(const QString& column, const QStringList& values)
+{
+    if (values.isEmpty())
+        return {};
+    const QString sql = QStringLiteral("select * from %1 where %2 in (%3) order by rowid")
+                            .arg(tableName(), column, placeholders(values.size()));
+    return schools(sql, values);
+}
+
+QList<ZYSchool> ZYDataController::getSchoolsWithAreas(const QStringList& areas)
+{
+    return schoolsWhere(QStringLiteral("state"), areas);
+}
+
+QList<ZYSchool> ZYDataController::getSchoolsWithCities(const QStringList& cities)
+{
+    return schoolsWhere(QStringLiteral("City"), cities);
+}
+
+QList<ZYSchool> ZYDataController::getSchoolsWithChineseNames(const QStringList& names)
+{
+    return schoolsWhere(QStringLiteral("S_Name"), names);
+}
+
+QList<ZYSchool> ZYDataController::getSchoolsWithKeyword(const QString& keyword)
+{
+    const QString pattern = QStringLiteral("%") + keyword + QStringLiteral("%");
+    const QString sql =
+        QStringLiteral("select * from %1 where S_Name like ? or E_Name like ? order by rowid").arg(tableName());
+    return schools(sql, {pattern, pattern});
+}
+
+ZYSchool ZYDataController::rsToSchool(const SQLite::Statement& row)
+{
+    return SchoolColumns(row).read(row);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include "data/ZYSchool.h"
+#include "kit/core/SerialExecutor.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace SQLite {
+class Statement;
+}
+
+// The school catalogue: plenx.db in the documents folder, table "cmsware_publish_9". Read-only;
+// every query opens the file anew, so a catalogue replaced on disk is read by the next query.
+// Failures read as empty results. Safe to call from any thread.
+class ZYDataController {
+public:
+    static ZYDataController& sharedDataController();
+    // Forgets the shared store; the next sharedDataController() installs and opens anew (tests).
+    static void resetForTesting();
+
+    static QString databaseName();      // "plenx.db"
+    static QString databasePath();
+    static QString tableName();         // "cmsware_publish_9"
+    static constexpr const char* kLocalDatabaseVersionKey = "LocalDatabaseVersion";
+
+    // Installs the shipped catalogue when there is none or the recorded version is older than
+    // the shipped one; records the version only once the copy is in place.
+    void checkAndCreateDatabase();
+
+    QStringList getAllAreas();
+    QStringList getAllCities();
+    QStringList getCitiesByArea(const QString& area);
+    QStringList getAllSchoolChineseNames();
+    QList<ZYSchool> getAllSchools();
+    // An empty record (IndexID 0) when no school has the key.
+    ZYSchool getSchoolWithIndexID(qint32 indexID);
+    // Null when no school has the key.
+    QString getSchoolNameWithSchoolID(qint32 schoolID);
+    QList<ZYSchool> getSchoolsWithAreas(const QStringList& areas);
+    QList<ZYSchool> getSchoolsWithCities(const QStringList& cities);
+    QList<ZYSchool> getSchoolsWithChineseNames(const QStringList& names);
+    QList<ZYSchool> getSchoolsWithKeyword(const QString& keyword);
+
+    // The current row of a statement over the school table, read by column name.
+    static ZYSchool rsToSchool(const SQLite::Statement& row);
+
+    ZYDataController(const ZYDataController&) = delete;
+    ZYDataController& operator=(const ZYDataController&) = delete;
+
+private:
+    ZYDataController();
+    QList<ZYSchool> schoolsWhere(const QString& column, const QStringList& values);
+    QList<ZYSchool> schools(const QString& sql, const QStringList& params);
+
+    QString m_path;
+    kit::SerialExecutor m_dbQueue;
+};

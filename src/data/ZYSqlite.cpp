@@ -1,0 +1,141 @@
+#include "data/ZYSqlite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace zydata {
+
+std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return nullptr;
+    const int flags = mode == OpenMode::ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+    try {
+        auto db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), flags);
+        // Another unit of work never holds the file, but another process (or a download being
+        // renamed into place) may briefly.
+        db->setBusyTimeout(2000);
+        return db;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+bool installFile(const QString& source, const QString& destination)
+{
+    if (source.isEmpty() || destination.isEmpty())
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QDir().mkpath(QFileInfo(destination).absolutePath());
+    QSaveFile out(destination);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            out.cancelWriting();
+            break;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n) {
+            out.cancelWriting();
+            break;
+        }
+    }
+    return out.commit();
+}
+
+Columns::Columns(const SQLite::Statement& statement)
+{
+    const int n = statement.getColumnCount();
+    m_index.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(statement.getColumnName(i));
+        if (!m_index.contains(name)) // the first of duplicate names wins
+            m_index.insert(name, i);
+    }
+}
+
+QString text(const SQLite::Statement& statement, int column)
+{
+    if (column < 0)
+        return QString();
+    const SQLite::Column c = statement.getColumn(column);
+    if (c.isNull())
+        return QString();
+    const char* chars = c.getText();
+    const int bytes = c.getBytes();
+    if (bytes == 0)
+        return QStringLiteral("");
+    return QString::fromUtf8(chars, bytes);
+}
+
+qint32 int32(const SQLite::Statement& statement, int column)
+{
+    if (column < 0)
+        return 0;
+    return statement.getColumn(column).getInt();
+}
+
+void bindText(SQLite::Statement& statement, int index, const QString& value)
+{
+    if (value.isNull())
+        statement.bind(index);
+    else
+        statement.bind(index, value.toStdString());
+}
+
+static void bindAll(SQLite::Statement& statement, std::initializer_list<QString> params)
+{
+    int i = 1;
+    for (const QString& p : params)
+        bindText(statement, i++, p);
+}
+
+QList<qint32> readIntegers(SQLite::Database& db, const QString& sql, const char* column)
+{
+    SQLite::Statement q(db, sql.toStdString());
+    const Columns cols(q);
+    const int c = cols[column];
+    QList<qint32> out;
+    while (q.executeStep())
+        out.append(int32(q, c));
+    return out;
+}
+
+QList<QString> readTexts(SQLite::Database& db, const QString& sql, const char* column,
+                         std::initializer_list<QString> params)
+{
+    SQLite::Statement q(db, sql.toStdString());
+    bindAll(q, params);
+    const Columns cols(q);
+    const int c = cols[column];
+    QList<QString> out;
+    while (q.executeStep()) {
+        QString v = text(q, c);
+        if (!v.isNull())
+            out.append(std::move(v));
+    }
+    return out;
+}
+
+bool hasRow(SQLite::Database& db, const QString& sql, std::initializer_list<QString> params)
+{
+    SQLite::Statement q(db, sql.toStdString());
+    bindAll(q, params);
+    return q.executeStep();
+}
+
+void execute(SQLite::Database& db, const QString& sql)
+{
+    db.exec(sql.toStdString());
+}
+
+} // namespace zydata

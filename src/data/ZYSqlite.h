@@ -1,0 +1,90 @@
+#pragma once
+#include "kit/core/SerialExecutor.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+// Shared plumbing of the three stores: one connection per unit of work, rows read by column name,
+// installs of shipped database files that never leave a half-written file behind.
+namespace zydata {
+
+enum class OpenMode { ReadOnly, ReadWrite };
+
+// Opens an existing file only: a missing working copy must stay missing so the next launch
+// installs it again instead of finding an empty database in its place.
+std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode);
+
+// Copies source over destination through a temporary file in the destination's folder and a
+// rename; true only when the complete copy is in place.
+bool installFile(const QString& source, const QString& destination);
+
+// Maps column names of a prepared statement to their indices once, so rows are read by name
+// without a lookup per value. An unknown name maps to -1 and reads as NULL.
+class Columns {
+public:
+    explicit Columns(const SQLite::Statement& statement);
+    int operator[](const char* name) const { return m_index.value(QString::fromLatin1(name), -1); }
+
+private:
+    QHash<QString, int> m_index;
+};
+
+// NULL (or a missing column) reads as a null text; an empty text stays empty, not null.
+QString text(const SQLite::Statement& statement, int column);
+// NULL reads 0; 32-bit, as the records hold them.
+qint32 int32(const SQLite::Statement& statement, int column);
+
+// Binds a text, a null text as SQL NULL.
+void bindText(SQLite::Statement& statement, int index, const QString& value);
+
+// The integer forms the statements embed: "%d" and "%d.0".
+inline QString intText(qint32 v) { return QString::number(v); }
+inline QString intDotZeroText(qint32 v) { return QString::number(v) + QStringLiteral(".0"); }
+
+// Runs one unit of work on the store's executor: opens the file, hands the connection to work,
+// closes it. A file that cannot be opened, or a statement that fails, gives fallback.
+template <typename R, typename F>
+R unitOfWork(kit::SerialExecutor& executor, const QString& path, OpenMode mode, R fallback, F&& work)
+{
+    return executor.run([&]() -> R {
+        try {
+            auto db = openDatabase(path, mode);
+            if (!db)
+                return fallback;
+            return work(*db);
+        } catch (const std::exception&) {
+            return fallback;
+        }
+    });
+}
+
+template <typename F>
+void unitOfWork(kit::SerialExecutor& executor, const QString& path, OpenMode mode, F&& work)
+{
+    executor.run([&]() {
+        try {
+            auto db = openDatabase(path, mode);
+            if (db)
+                work(*db);
+        } catch (const std::exception&) {
+        }
+    });
+}
+
+// Each row's integer column; NULL reads 0.
+QList<qint32> readIntegers(SQLite::Database& db, const QString& sql, const char* column);
+// Each row's text column; rows whose value is NULL contribute nothing.
+QList<QString> readTexts(SQLite::Database& db, const QString& sql, const char* column,
+                         std::initializer_list<QString> params = {});
+// True when the statement yields a row.
+bool hasRow(SQLite::Database& db, const QString& sql, std::initializer_list<QString> params = {});
+void execute(SQLite::Database& db, const QString& sql);
+
+} // namespace zydata
