@@ -1,0 +1,128 @@
+#include "Databases.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <unistd.h>
+
+namespace catalogue {
+
+namespace {
+
+const char* const kTopColumns =
+    "(schoolId TEXT, topTitle TEXT, topIntro TEXT, topContent TEXT, topURL TEXT,"
+    " publishDate INTEGER, IndexID INTEGER)";
+
+bool writeAtomically(const QString& path, const std::function<void(SQLite::Database&)>& fill, QString* error)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        *error = QStringLiteral("cannot create the folder of %1").arg(path);
+        return false;
+    }
+    const QString temp = info.absolutePath() + QStringLiteral("/.") + info.fileName()
+        + QStringLiteral(".%1.tmp").arg(::getpid());
+    QFile::remove(temp);
+    try {
+        {
+            SQLite::Database db(temp.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            // A build tree file: no journal on disk, and nothing to sync before the rename.
+            db.exec("PRAGMA journal_mode = MEMORY");
+            db.exec("PRAGMA synchronous = OFF");
+            SQLite::Transaction tx(db);
+            fill(db);
+            tx.commit();
+        }
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+            *error = QStringLiteral("cannot move %1 into place").arg(path);
+            QFile::remove(temp);
+            return false;
+        }
+    } catch (const std::exception& e) {
+        *error = QStringLiteral("%1: %2").arg(path, QString::fromUtf8(e.what()));
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeCatalogue(const QString& path, const Catalogue& catalogue, const QString& version, QString* error)
+{
+    const QList<Column>& columns = schoolColumns();
+    return writeAtomically(path, [&](SQLite::Database& db) {
+        QStringList decl, names, marks;
+        for (const Column& c : columns) {
+            const QString name = QString::fromLatin1(c.name);
+            if (name == QLatin1String("IndexID"))
+                decl << QStringLiteral("IndexID INTEGER NOT NULL UNIQUE");
+            else
+                decl << name + (c.integer ? QStringLiteral(" INTEGER NOT NULL DEFAULT 0") : QStringLiteral(" TEXT"));
+            names << name;
+            marks << QStringLiteral("?");
+        }
+        db.exec(QStringLiteral("CREATE TABLE cmsware_publish_9 (%1)").arg(decl.join(QStringLiteral(", "))).toStdString());
+        // Kept apart from the school table so its readers see only the columns they know.
+        db.exec("CREATE TABLE catalogue_info (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+        SQLite::Statement info(db, "INSERT INTO catalogue_info (key, value) VALUES (?, ?)");
+        const QList<std::pair<QString, QString>> facts = {
+            {QStringLiteral("version"), version},
+            {QStringLiteral("publish_date"), QString::number(catalogue.publishDate)},
+            {QStringLiteral("schools"), QString::number(catalogue.rows.size())},
+        };
+        for (const auto& [key, value] : facts) {
+            info.bind(1, key.toStdString());
+            info.bind(2, value.toStdString());
+            info.exec();
+            info.reset();
+        }
+
+        SQLite::Statement insert(db, QStringLiteral("INSERT INTO cmsware_publish_9 (%1) VALUES (%2)")
+                                         .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
+                                         .toStdString());
+        for (const SchoolRow& row : catalogue.rows) {
+            for (int i = 0; i < columns.size(); ++i) {
+                const QVariant v = row.value(QString::fromLatin1(columns.at(i).name));
+                if (columns.at(i).integer)
+                    insert.bind(i + 1, static_cast<int64_t>(v.toLongLong()));
+                else if (v.isNull())
+                    insert.bind(i + 1);
+                else
+                    insert.bind(i + 1, v.toString().toStdString());
+            }
+            insert.exec();
+            insert.reset();
+            insert.clearBindings();
+        }
+    }, error);
+}
+
+bool writeUserDatabase(const QString& path, QString* error)
+{
+    return writeAtomically(path, [](SQLite::Database& db) {
+        db.exec("CREATE TABLE read_top (IndexID INTEGER, publishDate INTEGER)");
+        db.exec(std::string("CREATE TABLE marked_top ") + kTopColumns);
+        db.exec("CREATE TABLE marked_image (imageUrl TEXT, URL TEXT, schoolId INTEGER)");
+        db.exec("CREATE TABLE marked_school (IndexID INTEGER)");
+        db.exec("CREATE TABLE marked_speciality (IndexID INTEGER)");
+        db.exec("CREATE TABLE subscribed_school (IndexID INTEGER)");
+    }, error);
+}
+
+bool writeTopDatabase(const QString& path, QString* error)
+{
+    return writeAtomically(path, [](SQLite::Database& db) {
+        for (const char* table : {"global_top", "subscribed_top", "school_top"})
+            db.exec(std::string("CREATE TABLE ") + table + ' ' + kTopColumns);
+    }, error);
+}
+
+} // namespace catalogue
