@@ -39,6 +39,12 @@ public:
     void setFault(const QString& verb, const Fault& fault);
     void clearFaults();
 
+    // The push installations kept in memory under /parse/1/installations.
+    QList<QJsonObject> installations() const;
+    // The X-Parse-Application-Id those requests must carry (default "plenx-local-app").
+    void setParseApplicationId(const QString& applicationId);
+    QString dataDir() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
