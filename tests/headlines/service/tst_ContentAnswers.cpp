@@ -11,16 +11,15 @@ class tst_ContentAnswers : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
+    // Data tables build addresses before init() runs, so the address is set for the whole run.
+    void initTestCase()
     {
         qputenv("PLENX_SERVICE_URL", "http://127.0.0.1:9");
-        m_home = std::make_unique<testing::TestHome>();
+        kit::BuildSettings::reload();
     }
-    void cleanup()
-    {
-        m_home.reset();
-        qunsetenv("PLENX_SERVICE_URL");
-    }
+    void cleanupTestCase() { qunsetenv("PLENX_SERVICE_URL"); }
+    void init() { m_home = std::make_unique<testing::TestHome>(); }
+    void cleanup() { m_home.reset(); }
 
     void addresses_data();
     void addresses();
@@ -49,6 +48,9 @@ private slots:
 private:
     std::unique_ptr<testing::TestHome> m_home;
 };
+
+// Raw literals stay out of macros: moc reads this file too.
+static QString J(const char* text) { return QString::fromUtf8(text); }
 
 static const QString kBase = QStringLiteral("http://127.0.0.1:9/apimobile_plenx/index.php?action=service&ssact=");
 
@@ -86,13 +88,15 @@ void tst_ContentAnswers::baseAddressIsASetting()
 {
     qputenv("PLENX_SERVICE_URL", "http://127.0.0.1:4242");
     kit::BuildSettings::reload();
-    QCOMPARE(ZYContentService::dbVersionURL().toString(),
-             QStringLiteral("http://127.0.0.1:4242/apimobile_plenx/index.php?action=service&ssact=getDBVersion"));
+    const QString got = ZYContentService::dbVersionURL().toString();
+    qputenv("PLENX_SERVICE_URL", "http://127.0.0.1:9");
+    kit::BuildSettings::reload();
+    QCOMPARE(got, QStringLiteral("http://127.0.0.1:4242/apimobile_plenx/index.php?action=service&ssact=getDBVersion"));
 }
 
 static QString item(int id, const QString& extra = QString())
 {
-    return QStringLiteral(R"({"topIndexID":%1,"topTitle":"标题%1","topContent":"<p>%1</p>"%2})")
+    return J(R"({"topIndexID":%1,"topTitle":"标题%1","topContent":"<p>%1</p>"%2})")
         .arg(id)
         .arg(extra.isEmpty() ? QString() : QStringLiteral(",") + extra);
 }
@@ -112,34 +116,34 @@ void tst_ContentAnswers::headlinePage_data()
     QTest::addColumn<QList<int>>("ids");
     QTest::addColumn<bool>("older");
 
-    QTest::newRow("count 0 with items") << QStringLiteral(R"({"count":0,"content":[%1]})").arg(items(3)) << 0
+    QTest::newRow("count 0 with items") << J(R"({"count":0,"content":[%1]})").arg(items(3)) << 0
                                         << QList<int>{} << false;
-    QTest::newRow("count 3 with 25 items") << QStringLiteral(R"({"count":3,"content":[%1]})").arg(items(25)) << 3
+    QTest::newRow("count 3 with 25 items") << J(R"({"count":3,"content":[%1]})").arg(items(25)) << 3
                                            << [] { QList<int> l; for (int i = 1; i <= 25; ++i) l << i; return l; }()
                                            << false;
-    QTest::newRow("count as text") << QStringLiteral(R"({"count":"2","content":[%1]})").arg(items(2)) << 2
+    QTest::newRow("count as text") << J(R"({"count":"2","content":[%1]})").arg(items(2)) << 2
                                    << QList<int>{1, 2} << false;
-    QTest::newRow("count 20 says older") << QStringLiteral(R"({"count":20,"content":[%1]})").arg(items(20)) << 20
+    QTest::newRow("count 20 says older") << J(R"({"count":20,"content":[%1]})").arg(items(20)) << 20
                                          << [] { QList<int> l; for (int i = 1; i <= 20; ++i) l << i; return l; }()
                                          << true;
-    QTest::newRow("count null") << QStringLiteral(R"({"count":null,"content":[%1]})").arg(items(2)) << 0
+    QTest::newRow("count null") << J(R"({"count":null,"content":[%1]})").arg(items(2)) << 0
                                 << QList<int>{} << false;
-    QTest::newRow("negative count") << QStringLiteral(R"({"count":-4,"content":[%1]})").arg(items(2)) << -4
+    QTest::newRow("negative count") << J(R"({"count":-4,"content":[%1]})").arg(items(2)) << -4
                                     << QList<int>{} << false;
-    QTest::newRow("content not array") << QStringLiteral(R"({"count":2,"content":{"a":1}})") << 2 << QList<int>{}
+    QTest::newRow("content not array") << J(R"({"count":2,"content":{"a":1}})") << 2 << QList<int>{}
                                        << false;
-    QTest::newRow("content null") << QStringLiteral(R"({"count":2,"content":null})") << 2 << QList<int>{} << false;
+    QTest::newRow("content null") << J(R"({"count":2,"content":null})") << 2 << QList<int>{} << false;
     QTest::newRow("invalid items skipped")
-        << QStringLiteral(R"({"count":5,"content":[%1,{"topIndexID":2,"topTitle":"t"},7,null,{"topTitle":"t","topContent":"c"},{"topIndexID":3,"topTitle":null,"topContent":"c"},%2]})")
+        << J(R"({"count":5,"content":[%1,{"topIndexID":2,"topTitle":"t"},7,null,{"topTitle":"t","topContent":"c"},{"topIndexID":3,"topTitle":null,"topContent":"c"},%2]})")
                .arg(item(1), item(4))
         << 5 << QList<int>{1, 4} << false;
-    QTest::newRow("index id as text") << QStringLiteral(R"({"count":1,"content":[{"topIndexID":"77","topTitle":"t","topContent":"c"}]})")
+    QTest::newRow("index id as text") << J(R"({"count":1,"content":[{"topIndexID":"77","topTitle":"t","topContent":"c"}]})")
                                       << 1 << QList<int>{77} << false;
     QTest::newRow("top level array") << QStringLiteral("[%1]").arg(items(2)) << 0 << QList<int>{} << false;
     QTest::newRow("html error page") << QStringLiteral("<html><body><h1>500 Internal Server Error</h1></body></html>")
                                      << 0 << QList<int>{} << false;
     QTest::newRow("empty body") << QString() << 0 << QList<int>{} << false;
-    QTest::newRow("truncated json") << QStringLiteral(R"({"count":2,"content":[%1)").arg(items(2)) << 0
+    QTest::newRow("truncated json") << J(R"({"count":2,"content":[%1)").arg(items(2)) << 0
                                     << QList<int>{} << false;
 }
 
@@ -192,13 +196,13 @@ void tst_ContentAnswers::count_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("understood");
     QTest::addColumn<int>("count");
-    QTest::newRow("number") << QStringLiteral(R"({"count":5})") << true << 5;
-    QTest::newRow("text") << QStringLiteral(R"({"count":"12"})") << true << 12;
-    QTest::newRow("zero") << QStringLiteral(R"({"count":0})") << true << 0;
-    QTest::newRow("missing") << QStringLiteral(R"({"total":5})") << false << 0;
-    QTest::newRow("null") << QStringLiteral(R"({"count":null})") << false << 0;
-    QTest::newRow("array") << QStringLiteral(R"([{"count":5}])") << false << 0;
-    QTest::newRow("not a number") << QStringLiteral(R"({"count":"many"})") << false << 0;
+    QTest::newRow("number") << J(R"({"count":5})") << true << 5;
+    QTest::newRow("text") << J(R"({"count":"12"})") << true << 12;
+    QTest::newRow("zero") << J(R"({"count":0})") << true << 0;
+    QTest::newRow("missing") << J(R"({"total":5})") << false << 0;
+    QTest::newRow("null") << J(R"({"count":null})") << false << 0;
+    QTest::newRow("array") << J(R"([{"count":5}])") << false << 0;
+    QTest::newRow("not a number") << J(R"({"count":"many"})") << false << 0;
     QTest::newRow("html") << QStringLiteral("<html>404</html>") << false << 0;
 }
 
@@ -217,14 +221,14 @@ void tst_ContentAnswers::oneHeadline_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<int>("indexID");
-    QTest::newRow("count 1") << QStringLiteral(R"({"count":1,"top":%1})").arg(item(9)) << 9;
-    QTest::newRow("count 1 as text") << QStringLiteral(R"({"count":"1","top":%1})").arg(item(9)) << 9;
-    QTest::newRow("count 2") << QStringLiteral(R"({"count":2,"top":%1})").arg(item(9)) << 0;
-    QTest::newRow("count 0") << QStringLiteral(R"({"count":0,"top":%1})").arg(item(9)) << 0;
-    QTest::newRow("no count") << QStringLiteral(R"({"top":%1})").arg(item(9)) << 0;
-    QTest::newRow("top not object") << QStringLiteral(R"({"count":1,"top":[%1]})").arg(item(9)) << 0;
-    QTest::newRow("top invalid") << QStringLiteral(R"({"count":1,"top":{"topIndexID":9,"topTitle":"t"}})") << 0;
-    QTest::newRow("top null") << QStringLiteral(R"({"count":1,"top":null})") << 0;
+    QTest::newRow("count 1") << J(R"({"count":1,"top":%1})").arg(item(9)) << 9;
+    QTest::newRow("count 1 as text") << J(R"({"count":"1","top":%1})").arg(item(9)) << 9;
+    QTest::newRow("count 2") << J(R"({"count":2,"top":%1})").arg(item(9)) << 0;
+    QTest::newRow("count 0") << J(R"({"count":0,"top":%1})").arg(item(9)) << 0;
+    QTest::newRow("no count") << J(R"({"top":%1})").arg(item(9)) << 0;
+    QTest::newRow("top not object") << J(R"({"count":1,"top":[%1]})").arg(item(9)) << 0;
+    QTest::newRow("top invalid") << J(R"({"count":1,"top":{"topIndexID":9,"topTitle":"t"}})") << 0;
+    QTest::newRow("top null") << J(R"({"count":1,"top":null})") << 0;
     QTest::newRow("array") << QStringLiteral("[%1]").arg(item(9)) << 0;
 }
 
@@ -242,11 +246,11 @@ void tst_ContentAnswers::photoList_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QStringList>("images");
-    QTest::newRow("two") << QStringLiteral(R"([{"imageUrl":"http://x/a.jpg","URL":"http://x/a","schoolId":12},{"imageUrl":"http://x/b.jpg","schoolId":"12"}])")
+    QTest::newRow("two") << J(R"([{"imageUrl":"http://x/a.jpg","URL":"http://x/a","schoolId":12},{"imageUrl":"http://x/b.jpg","schoolId":"12"}])")
                          << QStringList{"http://x/a.jpg", "http://x/b.jpg"};
-    QTest::newRow("skips incomplete") << QStringLiteral(R"([{"URL":"u","schoolId":1},{"imageUrl":"http://x/c.jpg"},{"imageUrl":null,"schoolId":1},5,{"imageUrl":"http://x/d.jpg","schoolId":3}])")
+    QTest::newRow("skips incomplete") << J(R"([{"URL":"u","schoolId":1},{"imageUrl":"http://x/c.jpg"},{"imageUrl":null,"schoolId":1},5,{"imageUrl":"http://x/d.jpg","schoolId":3}])")
                                       << QStringList{"http://x/d.jpg"};
-    QTest::newRow("object") << QStringLiteral(R"({"imageUrl":"http://x/a.jpg","schoolId":12})") << QStringList{};
+    QTest::newRow("object") << J(R"({"imageUrl":"http://x/a.jpg","schoolId":12})") << QStringList{};
     QTest::newRow("html") << QStringLiteral("<html>404 Not Found</html>") << QStringList{};
     QTest::newRow("empty array") << QStringLiteral("[]") << QStringList{};
 }
@@ -266,15 +270,15 @@ void tst_ContentAnswers::databaseVersion_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("version"); // null: no answer
     QTest::addColumn<QString>("url");
-    QTest::newRow("number") << QStringLiteral(R"([{"dbVersion":1.1,"dbUrl":"http://127.0.0.1/db/plenx.db"}])")
+    QTest::newRow("number") << J(R"([{"dbVersion":1.1,"dbUrl":"http://127.0.0.1/db/plenx.db"}])")
                             << "1.1" << "http://127.0.0.1/db/plenx.db";
-    QTest::newRow("integer number") << QStringLiteral(R"([{"dbVersion":2,"dbUrl":"u"}])") << "2" << "u";
-    QTest::newRow("text kept") << QStringLiteral(R"([{"dbVersion":"1.10","dbUrl":"u"},{"dbVersion":"9","dbUrl":"v"}])")
+    QTest::newRow("integer number") << J(R"([{"dbVersion":2,"dbUrl":"u"}])") << "2" << "u";
+    QTest::newRow("text kept") << J(R"([{"dbVersion":"1.10","dbUrl":"u"},{"dbVersion":"9","dbUrl":"v"}])")
                                << "1.10" << "u";
     QTest::newRow("empty array") << QStringLiteral("[]") << QString() << QString();
-    QTest::newRow("object") << QStringLiteral(R"({"dbVersion":1.1,"dbUrl":"u"})") << QString() << QString();
-    QTest::newRow("no url") << QStringLiteral(R"([{"dbVersion":1.1}])") << QString() << QString();
-    QTest::newRow("null version") << QStringLiteral(R"([{"dbVersion":null,"dbUrl":"u"}])") << QString() << QString();
+    QTest::newRow("object") << J(R"({"dbVersion":1.1,"dbUrl":"u"})") << QString() << QString();
+    QTest::newRow("no url") << J(R"([{"dbVersion":1.1}])") << QString() << QString();
+    QTest::newRow("null version") << J(R"([{"dbVersion":null,"dbUrl":"u"}])") << QString() << QString();
     QTest::newRow("html") << QStringLiteral("<html>404</html>") << QString() << QString();
 }
 
@@ -295,11 +299,11 @@ void tst_ContentAnswers::appVersion_data()
 {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("version");
-    QTest::newRow("number") << QStringLiteral(R"({"version":1.2})") << "1.2";
-    QTest::newRow("text") << QStringLiteral(R"({"version":"1.10.2"})") << "1.10.2";
-    QTest::newRow("null") << QStringLiteral(R"({"version":null})") << QString();
-    QTest::newRow("array") << QStringLiteral(R"([{"version":"2"}])") << QString();
-    QTest::newRow("bool") << QStringLiteral(R"({"version":true})") << QString();
+    QTest::newRow("number") << J(R"({"version":1.2})") << "1.2";
+    QTest::newRow("text") << J(R"({"version":"1.10.2"})") << "1.10.2";
+    QTest::newRow("null") << J(R"({"version":null})") << QString();
+    QTest::newRow("array") << J(R"([{"version":"2"}])") << QString();
+    QTest::newRow("bool") << J(R"({"version":true})") << QString();
 }
 
 void tst_ContentAnswers::appVersion()
