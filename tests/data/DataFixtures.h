@@ -47,7 +47,7 @@ inline void bindVariant(SQLite::Statement& q, int i, const QVariant& v)
     if (!v.isValid() || v.isNull())
         q.bind(i);
     else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        q.bind(i, static_cast<long long>(v.toLongLong()));
+        q.bind(i, static_cast<int64_t>(v.toLongLong()));
     else
         q.bind(i, utf8(v.toString()));
 }
