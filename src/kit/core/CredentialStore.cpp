@@ -74,6 +74,7 @@ std::optional<QString> CredentialStore::get(const QString& name)
             const auto it = g_memoryEntries.constFind(name);
             if (it == g_memoryEntries.constEnd())
                 return std::nullopt;
+            Log::registerSecret(*it);
             return *it;
         }
     }

@@ -1,0 +1,101 @@
+#include "kit/core/CredentialStore.h"
+#include "support/TestHome.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+using kit::CredentialStore;
+
+namespace {
+
+const char* const kChildEnv = "KIT_CREDENTIALS_NO_BUS_CHILD";
+const char* const kToken = "no-bus-token-7c1f0e9d";
+
+// Child process with no session bus at all: the real backend must refuse, not hang and not
+// fall back to a file. Exit 0 when it behaved.
+int noBusChild(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    CredentialStore::useMemoryBackendForTesting(false);
+    if (CredentialStore::set(QStringLiteral("TXWeiboSharer_accessToken"), QString::fromLatin1(kToken)))
+        return 10;
+    if (CredentialStore::get(QStringLiteral("TXWeiboSharer_accessToken")))
+        return 11;
+    std::puts("refused");
+    return 0;
+}
+
+} // namespace
+
+class TestCredentialStore : public QObject {
+    Q_OBJECT
+private slots:
+    void memoryBackend()
+    {
+        testing::TestHome home;
+        QVERIFY(CredentialStore::usesMemoryBackend());
+        QVERIFY(!CredentialStore::get("RenRenSharer_accessToken"));
+        QVERIFY(CredentialStore::set("RenRenSharer_accessToken", "tok-1"));
+        QVERIFY(CredentialStore::set("TXWeiboSharer_accessTokenSecret", "sec-2"));
+        QCOMPARE(CredentialStore::get("RenRenSharer_accessToken"), std::optional<QString>("tok-1"));
+        QVERIFY(CredentialStore::set("RenRenSharer_accessToken", "tok-3"));
+        QCOMPARE(CredentialStore::get("RenRenSharer_accessToken"), std::optional<QString>("tok-3"));
+        QVERIFY(CredentialStore::remove("RenRenSharer_accessToken"));
+        QVERIFY(!CredentialStore::get("RenRenSharer_accessToken"));
+        QVERIFY(CredentialStore::remove("RenRenSharer_accessToken")); // nothing there is fine
+        QCOMPARE(CredentialStore::get("TXWeiboSharer_accessTokenSecret"), std::optional<QString>("sec-2"));
+        QVERIFY(!CredentialStore::set("", "x"));
+    }
+
+    void eachTestHomeStartsEmpty()
+    {
+        {
+            testing::TestHome home;
+            QVERIFY(CredentialStore::set("SinaWeiboSharer_accessToken", "t"));
+        }
+        testing::TestHome home;
+        QVERIFY(!CredentialStore::get("SinaWeiboSharer_accessToken"));
+    }
+
+    void withoutSessionBusWritesFailAndNothingLandsOnDisk()
+    {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(v));
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        env.insert("XDG_DATA_HOME", home.path() + "/data");
+        env.insert(kChildEnv, "1");
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        // Generous bound: this guards against hanging, it is no speed check.
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, qPrintable(QString::number(child.exitCode()) + child.readAllStandardError()));
+
+        // No plaintext fallback anywhere under the child's home.
+        QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(!f.readAll().contains(kToken), qPrintable(f.fileName()));
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kChildEnv))
+        return noBusChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestCredentialStore t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_CredentialStore.moc"

@@ -1,0 +1,145 @@
+#include "kit/core/Plist.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <plist/plist.h>
+
+using kit::Plist;
+
+namespace {
+
+const QByteArray kXml =     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n"
+    "<dict>\n"
+    "\t<key>CFBundleDisplayName</key>\n"
+    "\t<string>Plenx</string>\n"
+    "\t<key>name</key>\n"
+    "\t<string>美国留学 &amp; &lt;排名&gt;</string>\n"
+    "\t<key>count</key>\n"
+    "\t<integer>1500</integer>\n"
+    "\t<key>negative</key>\n"
+    "\t<integer>-3</integer>\n"
+    "\t<key>ratio</key>\n"
+    "\t<real>0.25</real>\n"
+    "\t<key>yes</key>\n"
+    "\t<true/>\n"
+    "\t<key>no</key>\n"
+    "\t<false/>\n"
+    "\t<key>blob</key>\n"
+    "\t<data>AAEC/w==</data>\n"
+    "\t<key>when</key>\n"
+    "\t<date>2013-12-30T12:00:00Z</date>\n"
+    "\t<key>bands</key>\n"
+    "\t<array>\n"
+    "\t\t<dict>\n"
+    "\t\t\t<key>title</key>\n"
+    "\t\t\t<string>1-50</string>\n"
+    "\t\t</dict>\n"
+    "\t\t<string>51-100</string>\n"
+    "\t</array>\n"
+    "\t<key>empty</key>\n"
+    "\t<dict/>\n"
+    "</dict>\n"
+    "</plist>\n";
+
+QByteArray toBinary(const QByteArray& xml)
+{
+    plist_t root = nullptr;
+    plist_from_xml(xml.constData(), uint32_t(xml.size()), &root);
+    char* bin = nullptr;
+    uint32_t len = 0;
+    plist_to_bin(root, &bin, &len);
+    QByteArray out(bin, qsizetype(len));
+    std::free(bin);
+    plist_free(root);
+    return out;
+}
+
+void checkContents(const QVariant& v)
+{
+    QCOMPARE(v.typeId(), QMetaType::QVariantMap);
+    const QVariantMap m = v.toMap();
+    QCOMPARE(m.value("CFBundleDisplayName").toString(), QString("Plenx"));
+    QCOMPARE(m.value("name").toString(), QStringLiteral("美国留学 & <排名>"));
+    QCOMPARE(m.value("count").typeId(), QMetaType::LongLong);
+    QCOMPARE(m.value("count").toLongLong(), 1500);
+    QCOMPARE(m.value("negative").toLongLong(), -3);
+    QCOMPARE(m.value("ratio").typeId(), QMetaType::Double);
+    QCOMPARE(m.value("ratio").toDouble(), 0.25);
+    QCOMPARE(m.value("yes").typeId(), QMetaType::Bool);
+    QCOMPARE(m.value("yes").toBool(), true);
+    QCOMPARE(m.value("no").toBool(), false);
+    QCOMPARE(m.value("blob").typeId(), QMetaType::QByteArray);
+    QCOMPARE(m.value("blob").toByteArray(), QByteArray("\x00\x01\x02\xff", 4));
+    QCOMPARE(m.value("when").typeId(), QMetaType::QDateTime);
+    QCOMPARE(m.value("when").toDateTime(), QDateTime(QDate(2013, 12, 30), QTime(12, 0), Qt::UTC));
+    const QVariantList bands = m.value("bands").toList();
+    QCOMPARE(bands.size(), 2);
+    QCOMPARE(bands.at(0).toMap().value("title").toString(), QString("1-50"));
+    QCOMPARE(bands.at(1).toString(), QString("51-100"));
+    QCOMPARE(m.value("empty").typeId(), QMetaType::QVariantMap);
+    QVERIFY(m.value("empty").toMap().isEmpty());
+}
+
+} // namespace
+
+class TestPlist : public QObject {
+    Q_OBJECT
+private slots:
+    void xml() { checkContents(Plist::parse(kXml)); }
+
+    void binary()
+    {
+        const QByteArray bin = toBinary(kXml);
+        QVERIFY(bin.startsWith("bplist00"));
+        checkContents(Plist::parse(bin));
+    }
+
+    void rootArray()
+    {
+        const QVariant v = Plist::parse(    "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>北京</string><string>上海</string></array></plist>");
+        QCOMPARE(v.toList(), QVariantList({QStringLiteral("北京"), QStringLiteral("上海")}));
+    }
+
+    void readFile()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("p.plist"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(toBinary(kXml));
+        f.close();
+        checkContents(Plist::readFile(f.fileName()));
+        QVERIFY(Plist::readFile(dir.filePath("missing.plist")).isNull());
+    }
+
+    void invalidIsNull_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray bin = toBinary(kXml);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("hello, world");
+        QTest::newRow("json") << QByteArray("{\"a\": 1}");
+        QTest::newRow("binary magic only") << QByteArray("bplist00");
+        QTest::newRow("truncated binary") << bin.left(bin.size() / 2);
+        QTest::newRow("binary tail cut") << bin.left(bin.size() - 5);
+        QTest::newRow("truncated xml") << kXml.left(kXml.size() / 2);
+        QTest::newRow("unclosed dict") << QByteArray("<plist><dict><key>a</key><string>b</string></plist>");
+        QTest::newRow("deep nesting") << (QByteArray("<plist>") + QByteArray("<array>").repeated(5000)
+                                          + QByteArray("</array>").repeated(5000) + "</plist>");
+        QByteArray garbage = bin;
+        for (qsizetype i = 8; i < garbage.size(); i += 7)
+            garbage[i] = char(0xff);
+        QTest::newRow("damaged binary") << garbage;
+    }
+    void invalidIsNull()
+    {
+        QFETCH(QByteArray, data);
+        QVERIFY(Plist::parse(data).isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlist)
+#include "tst_Plist.moc"
