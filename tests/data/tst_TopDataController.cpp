@@ -1,0 +1,265 @@
+#include "DataFixtures.h"
+#include "data/ZYTopDataController.h"
+#include "kit/core/Json.h"
+#include "support/TestHome.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QList<qint32>)
+
+namespace {
+
+ZYTop top(qint32 indexID, qint32 publishDate, const QString& schoolIDs = QStringLiteral("1"))
+{
+    ZYTop t;
+    t.indexID = indexID;
+    t.publishDate = publishDate;
+    t.title = QStringLiteral("标题 %1").arg(indexID);
+    t.intro = QStringLiteral("简介");
+    t.content = QStringLiteral("<p>%1</p>").arg(indexID);
+    t.url = QStringLiteral("http://portal/top/%1").arg(indexID);
+    t.schoolIDs = schoolIDs;
+    return t;
+}
+
+QList<qint32> indexIDs(const QList<ZYTop>& tops)
+{
+    QList<qint32> out;
+    for (const ZYTop& t : tops)
+        out << t.indexID;
+    return out;
+}
+
+struct CacheHome {
+    CacheHome() { fixtures::createTopDatabase(shipped.file(QStringLiteral("top.db"))); }
+    ZYTopDataController& store() { return ZYTopDataController::dataController(); }
+    long long count(const QString& table) const
+    {
+        return fixtures::scalar(ZYTopDataController::databasePath(), QStringLiteral("select count(*) from %1").arg(table));
+    }
+
+    testing::TestHome home;
+    fixtures::ShippedResources shipped;
+};
+
+} // namespace
+
+class tst_TopDataController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void installsIntoCachesWhenMissing();
+    void tableNames_data();
+    void tableNames();
+    void firstStoredCopyWins();
+    void typeWithoutTableChangesNothing();
+    void lookups();
+
+    void refreshTops_data();
+    void refreshTops();
+    void refreshTopsLeavesSchoolListAlone();
+
+    void schoolTopsMatchBothForms();
+    void refreshSchoolTopsTrimsOneSchool();
+
+    void subscribedMaxAndClear();
+    void absentTextsStayAbsent();
+};
+
+void tst_TopDataController::installsIntoCachesWhenMissing()
+{
+    CacheHome h;
+    QVERIFY(ZYTopDataController::databasePath().startsWith(h.home.caches()));
+    h.store().storeTopWithType(top(1, 10), ZYTopTypeGlobal);
+    // The platform clears the caches folder: the next launch puts the shipped copy back.
+    QVERIFY(QFile::remove(ZYTopDataController::databasePath()));
+    fixtures::ShippedResources::resetStores();
+    QVERIFY(h.store().allTopsWithType(ZYTopTypeGlobal).isEmpty());
+    h.store().storeTopWithType(top(2, 10), ZYTopTypeGlobal);
+    QCOMPARE(indexIDs(h.store().allTopsWithType(ZYTopTypeGlobal)), QList<qint32>{2});
+}
+
+void tst_TopDataController::tableNames_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("global") << 1 << "global_top";
+    QTest::newRow("subscribed") << 16 << "subscribed_top";
+    QTest::newRow("school") << 256 << "school_top";
+    QTest::newRow("none") << 2 << QString();
+    QTest::newRow("zero") << 0 << QString();
+}
+
+void tst_TopDataController::tableNames()
+{
+    QFETCH(int, type);
+    QTEST(ZYTopDataController::tableNameForTopType(type), "table");
+}
+
+void tst_TopDataController::firstStoredCopyWins()
+{
+    CacheHome h;
+    auto& s = h.store();
+    ZYTop first = top(42, 100);
+    ZYTop second = top(42, 200);
+    second.title = QStringLiteral("changed");
+    s.storeTopWithType(first, ZYTopTypeGlobal);
+    s.storeTopWithType(second, ZYTopTypeGlobal);
+    const QList<ZYTop> all = s.allTopsWithType(ZYTopTypeGlobal);
+    QCOMPARE(all.size(), 1);
+    QCOMPARE(all.first().title, first.title);
+    QCOMPARE(all.first().publishDate, 100);
+    // The same headline may sit in another list.
+    s.storeTopWithType(second, ZYTopTypeSubscribed);
+    QCOMPARE(s.allTopsWithType(ZYTopTypeSubscribed).first().title, QStringLiteral("changed"));
+}
+
+void tst_TopDataController::typeWithoutTableChangesNothing()
+{
+    CacheHome h;
+    auto& s = h.store();
+    s.storeTopWithType(top(1, 10), 2);
+    QVERIFY(s.allTopsWithType(2).isEmpty());
+    QVERIFY(!s.isTopStoredWithType(top(1, 10), 2));
+    QVERIFY(!s.topWithIndexIDType(1, 2));
+    s.refreshTops(2);
+    for (const char* t : {"global_top", "subscribed_top", "school_top"})
+        QCOMPARE(h.count(QString::fromLatin1(t)), 0);
+}
+
+void tst_TopDataController::lookups()
+{
+    CacheHome h;
+    auto& s = h.store();
+    s.storeTopWithType(top(5, 50), ZYTopTypeSchool);
+    QVERIFY(s.isTopStoredWithType(top(5, 0), ZYTopTypeSchool));
+    QVERIFY(!s.isTopStoredWithType(top(5, 0), ZYTopTypeGlobal));
+    const auto found = s.topWithIndexIDType(5, ZYTopTypeSchool);
+    QVERIFY(found);
+    QCOMPARE(found->url, QStringLiteral("http://portal/top/5"));
+    QVERIFY(!s.topWithIndexIDType(6, ZYTopTypeSchool));
+}
+
+// Rows: publish dates of the stored headlines; kept: how many the trim leaves.
+void tst_TopDataController::refreshTops_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<qint32>>("dates");
+    QTest::addColumn<int>("kept");
+
+    QList<qint32> distinct25, tie20and21, distinct19, distinct20, allSame;
+    for (int i = 1; i <= 25; ++i) {
+        distinct25 << i * 10;
+        tie20and21 << (i == 5 ? 60 : i * 10); // newest first: 250..60, and the 21st is 60 too
+        allSame << 7;
+    }
+    for (int i = 1; i <= 19; ++i)
+        distinct19 << i;
+    for (int i = 1; i <= 20; ++i)
+        distinct20 << i;
+    for (int type : {1, 16}) {
+        const char* p = type == 1 ? "global: " : "subscribed: ";
+        QTest::addRow("%s25 distinct", p) << type << distinct25 << 20;
+        QTest::addRow("%s20th and 21st tie", p) << type << tie20and21 << 21;
+        QTest::addRow("%s19 untouched", p) << type << distinct19 << 19;
+        QTest::addRow("%sexactly 20", p) << type << distinct20 << 20;
+        QTest::addRow("%sall one date", p) << type << allSame << 25;
+    }
+}
+
+void tst_TopDataController::refreshTops()
+{
+    QFETCH(int, type);
+    QFETCH(QList<qint32>, dates);
+    QFETCH(int, kept);
+    CacheHome h;
+    auto& s = h.store();
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        s.storeTopWithType(top(qint32(i + 1), dates[i]), type);
+    s.storeTopWithType(top(1000, 1), type == 1 ? 16 : 1); // the other list is not touched
+    s.refreshTops(type);
+    const QList<ZYTop> left = s.allTopsWithType(type);
+    QCOMPARE(left.size(), kept);
+    QList<qint32> newest = dates;
+    std::sort(newest.begin(), newest.end(), std::greater<>());
+    for (qsizetype i = 0; i < left.size(); ++i)
+        QCOMPARE(left[i].publishDate, newest[i]);
+    QCOMPARE(s.allTopsWithType(type == 1 ? 16 : 1).size(), 1);
+}
+
+void tst_TopDataController::refreshTopsLeavesSchoolListAlone()
+{
+    CacheHome h;
+    auto& s = h.store();
+    for (int i = 1; i <= 25; ++i)
+        s.storeTopWithType(top(i, i * 10, QStringLiteral("7")), ZYTopTypeSchool);
+    s.refreshTops(ZYTopTypeSchool);
+    QCOMPARE(h.count(QStringLiteral("school_top")), 25);
+}
+
+void tst_TopDataController::schoolTopsMatchBothForms()
+{
+    CacheHome h;
+    auto& s = h.store();
+    s.storeTopWithType(top(1, 10, QStringLiteral("7")), ZYTopTypeSchool);
+    s.storeTopWithType(top(2, 30, QStringLiteral("7.0")), ZYTopTypeSchool);
+    s.storeTopWithType(top(3, 40, QStringLiteral("17")), ZYTopTypeSchool);
+    s.storeTopWithType(top(4, 50, QStringLiteral("7,8")), ZYTopTypeSchool);
+    s.storeTopWithType(top(5, 60, QStringLiteral("70")), ZYTopTypeSchool);
+    s.storeTopWithType(top(6, 20, QStringLiteral("7")), ZYTopTypeSchool);
+    s.storeTopWithType(top(7, 70, QStringLiteral("7")), ZYTopTypeGlobal); // another list
+    QCOMPARE(indexIDs(s.allSchoolTopsWithSchoolIndexID(7)), (QList<qint32>{2, 6, 1}));
+    QCOMPARE(indexIDs(s.allSchoolTopsWithSchoolIndexID(17)), QList<qint32>{3});
+    QVERIFY(s.allSchoolTopsWithSchoolIndexID(8).isEmpty());
+}
+
+void tst_TopDataController::refreshSchoolTopsTrimsOneSchool()
+{
+    CacheHome h;
+    auto& s = h.store();
+    // School 7: 25 headlines, half in each stored form; school 8: 5 older ones.
+    for (int i = 1; i <= 25; ++i)
+        s.storeTopWithType(top(i, 100 + i, i % 2 ? QStringLiteral("7") : QStringLiteral("7.0")), ZYTopTypeSchool);
+    for (int i = 1; i <= 5; ++i)
+        s.storeTopWithType(top(100 + i, i, QStringLiteral("8")), ZYTopTypeSchool);
+    s.refreshSchoolTopsWithSchoolIndexID(7);
+    const QList<ZYTop> seven = s.allSchoolTopsWithSchoolIndexID(7);
+    QCOMPARE(seven.size(), 20);
+    QCOMPARE(seven.last().publishDate, 106);
+    QCOMPARE(s.allSchoolTopsWithSchoolIndexID(8).size(), 5);
+    s.refreshSchoolTopsWithSchoolIndexID(8); // fewer than 20: untouched
+    QCOMPARE(s.allSchoolTopsWithSchoolIndexID(8).size(), 5);
+}
+
+void tst_TopDataController::subscribedMaxAndClear()
+{
+    CacheHome h;
+    auto& s = h.store();
+    QCOMPARE(s.maxSubscribedTopPublishDate(), 0);
+    s.storeTopWithType(top(1, 300), ZYTopTypeSubscribed);
+    s.storeTopWithType(top(2, 2147483647), ZYTopTypeGlobal);
+    s.storeTopWithType(top(3, 100), ZYTopTypeSubscribed);
+    QCOMPARE(s.maxSubscribedTopPublishDate(), 300);
+    s.clearSubscribedTops();
+    QCOMPARE(s.maxSubscribedTopPublishDate(), 0);
+    QVERIFY(s.allTopsWithType(ZYTopTypeSubscribed).isEmpty());
+    QCOMPARE(s.allTopsWithType(ZYTopTypeGlobal).size(), 1);
+}
+
+void tst_TopDataController::absentTextsStayAbsent()
+{
+    CacheHome h;
+    auto& s = h.store();
+    const auto item = ZYTop::topFromDictionary(kit::json::parse(QStringLiteral(
+        R"({"topTitle":"t","topContent":"c","topIndexID":9,"SchoolID":123})")).object());
+    QVERIFY(item);
+    s.storeTopWithType(*item, ZYTopTypeGlobal);
+    const ZYTop r = s.allTopsWithType(ZYTopTypeGlobal).first();
+    QVERIFY(r.intro.isNull());
+    QVERIFY(r.url.isNull());
+    QCOMPARE(r.schoolIDs, QStringLiteral("123"));
+    QCOMPARE(indexIDs(s.allSchoolTopsWithSchoolIndexID(123)), QList<qint32>{});
+}
+
+QTEST_GUILESS_MAIN(tst_TopDataController)
+#include "tst_TopDataController.moc"
