@@ -6,6 +6,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <plist/plist.h>
@@ -30,6 +31,20 @@ QString takeString(char* s)
     const QString out = s ? QString::fromUtf8(s) : QString();
     std::free(s);
     return out;
+}
+
+// libplist aborts when asked for a key or text that holds a NUL character; damaged or hostile
+// binary lists can carry one. Its XML rendering keeps such characters, so they are found there.
+bool hasEmbeddedNul(plist_t root)
+{
+    char* xml = nullptr;
+    uint32_t len = 0;
+    plist_to_xml(root, &xml, &len);
+    if (!xml)
+        return true;
+    const bool nul = std::memchr(xml, 0, len) != nullptr;
+    std::free(xml);
+    return nul;
 }
 
 bool convert(plist_t node, int depth, QVariant& out)
@@ -147,6 +162,8 @@ QVariant Plist::parse(const QByteArray& data)
     if (!root)
         return {};
     std::unique_ptr<void, PlistFree> guard(root);
+    if (hasEmbeddedNul(root))
+        return {};
     QVariant out;
     if (!convert(root, 0, out))
         return {};

@@ -45,6 +45,29 @@ const QByteArray kXml =     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "</dict>\n"
     "</plist>\n";
 
+// A one-entry binary dictionary built by hand: object 0 the dictionary, 1 its key, 2 its value.
+QByteArray handMadeBinary(const QByteArray& keyObject, const QByteArray& valueObject)
+{
+    QByteArray b("bplist00");
+    const int o0 = int(b.size());
+    b += QByteArray("\xD1\x01\x02", 3);
+    const int o1 = int(b.size());
+    b += keyObject;
+    const int o2 = int(b.size());
+    b += valueObject;
+    const int table = int(b.size());
+    b += char(o0);
+    b += char(o1);
+    b += char(o2);
+    b += QByteArray(6, '\0');
+    b += char(1); // offset size
+    b += char(1); // reference size
+    b += QByteArray(7, '\0') + char(3);     // objects
+    b += QByteArray(8, '\0');               // top object
+    b += QByteArray(7, '\0') + char(table); // offset table
+    return b;
+}
+
 QByteArray toBinary(const QByteArray& xml)
 {
     plist_t root = nullptr;
@@ -115,6 +138,12 @@ private slots:
         QVERIFY(Plist::readFile(dir.filePath("missing.plist")).isNull());
     }
 
+    void handMadeBinaryReads()
+    {
+        const QVariant v = Plist::parse(handMadeBinary(QByteArray("\x53" "abc", 4), QByteArray("\x10\x07", 2)));
+        QCOMPARE(v.toMap().value("abc").toLongLong(), 7);
+    }
+
     void invalidIsNull_data()
     {
         QTest::addColumn<QByteArray>("data");
@@ -129,6 +158,9 @@ private slots:
         QTest::newRow("unclosed dict") << QByteArray("<plist><dict><key>a</key><string>b</string></plist>");
         QTest::newRow("deep nesting") << (QByteArray("<plist>") + QByteArray("<array>").repeated(5000)
                                           + QByteArray("</array>").repeated(5000) + "</plist>");
+        // libplist itself aborts on these unless they are refused first.
+        QTest::newRow("NUL inside a key") << handMadeBinary(QByteArray("\x62\0a\0\0", 5), QByteArray("\x10\x07", 2));
+        QTest::newRow("NUL inside a text") << handMadeBinary(QByteArray("\x51" "k", 2), QByteArray("\x62\0a\0\0", 5));
         QByteArray garbage = bin;
         for (qsizetype i = 8; i < garbage.size(); i += 7)
             garbage[i] = char(0xff);
