@@ -11,6 +11,7 @@
 namespace kit {
 
 class HttpRequest;
+class HttpQueue;
 
 // Receives a request's outcome on the main thread. The request holds its delegate weakly (the
 // delegate must also be a QObject): when the delegate object is gone the answer is dropped.
@@ -59,6 +60,14 @@ public:
     QString downloadDestination() const;
 
     void start(); // queued on HttpQueue::shared(); returns at once
+    void start(HttpQueue* queue); // on another queue (a separate connection pool)
+
+    // No callback is ever made after cancel(); a queued request leaves the queue, a running one is
+    // aborted. The request is deleted by its queue.
+    void cancel();
+
+    // The redirect rule: any scheme to http(s) except from https down to http.
+    static bool isRedirectAllowed(const QUrl& from, const QUrl& to);
 
     // Outcome, valid in the callbacks.
     int responseStatusCode() const;           // 0 when no answer
@@ -67,6 +76,16 @@ public:
     QByteArray responseHeader(const QByteArray& name) const;
     QString errorString() const;
     bool timedOut() const;
+    QUrl responseUrl() const;                 // the address answered, after redirects
+
+signals:
+    // The same outcome as the delegate's, for callers that prefer a connection with a context
+    // object (dropped when that object is gone). Emitted after the delegate call.
+    void didFinish(kit::HttpRequest* request);
+    void didFail(kit::HttpRequest* request);
+    void progressChanged(kit::HttpRequest* request, double fraction);
+
+public:
 
     // Used by the queue.
     struct Private;
@@ -82,6 +101,9 @@ class HttpQueue : public QObject {
     Q_OBJECT
 public:
     static HttpQueue* shared();
+    // A separate pool with the same rules (the image downloader's); lives on the main thread.
+    explicit HttpQueue(QObject* parent = nullptr);
+    ~HttpQueue() override;
     void enqueue(HttpRequest* request);
     int maxConcurrent() const { return 4; }
     int runningCount() const;
@@ -91,7 +113,11 @@ signals:
     void requestStarted(QUrl url); // for tests and logs, in start order
 
 private:
-    HttpQueue();
+    friend class HttpRequest;
+    void startNext();
+    void forget(HttpRequest* request);
+    void launch(HttpRequest* request);
+    void complete(HttpRequest* request);
     struct Impl;
     Impl* m_impl;
 };

@@ -1,0 +1,33 @@
+#pragma once
+#include <QByteArray>
+#include <memory>
+
+namespace kit {
+
+// Streaming decoder for "Content-Encoding: gzip" / "deflate" bodies. Fed chunk by chunk as they
+// arrive, so a large download is never held in memory whole.
+class Inflater {
+public:
+    enum class Format { Gzip, Deflate };
+    explicit Inflater(Format format);
+    ~Inflater();
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Appends the decoded bytes to out; false once the input is corrupt.
+    bool feed(const char* data, qsizetype size, QByteArray& out);
+    bool feed(const QByteArray& data, QByteArray& out) { return feed(data.constData(), data.size(), out); }
+    // True when the compressed stream ended properly (a cut-off body is not complete).
+    bool finished() const;
+    bool failed() const;
+
+    // Decodes a whole gzip (or zlib) buffer; nullopt-like empty + ok=false on corrupt input.
+    static QByteArray gunzip(const QByteArray& data, bool* ok = nullptr);
+    static QByteArray gzip(const QByteArray& data); // for tests and benchmarks
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace kit

@@ -1,0 +1,107 @@
+#pragma once
+// A cpp-httplib server on 127.0.0.1 (a free port) served from its own thread, plus a gate that
+// holds requests until the test lets them go.
+#include <httplib.h>
+
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace testing {
+
+class LoopbackServer {
+public:
+    LoopbackServer()
+    {
+        server.set_keep_alive_max_count(100);
+    }
+    ~LoopbackServer() { stop(); }
+
+    bool start()
+    {
+        m_port = server.bind_to_any_port("127.0.0.1");
+        if (m_port <= 0)
+            return false;
+        m_thread = std::thread([this] { server.listen_after_bind(); });
+        for (int i = 0; i < 200 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return server.is_running();
+    }
+
+    void stop()
+    {
+        releaseAll();
+        if (m_thread.joinable()) {
+            server.stop();
+            m_thread.join();
+        }
+    }
+
+    int port() const { return m_port; }
+    QUrl url(const QString& pathAndQuery) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery));
+    }
+
+    // Held requests: a handler calls hold(tag); the test lets them go one by one or all at once.
+    void hold(int tag)
+    {
+        std::unique_lock lock(m_mutex);
+        m_arrivals.push_back(tag);
+        ++m_inFlight;
+        m_maxInFlight = std::max(m_maxInFlight, m_inFlight);
+        m_cv.wait_for(lock, std::chrono::seconds(20), [this] { return m_all || m_releases > 0; });
+        if (m_releases > 0)
+            --m_releases;
+        --m_inFlight;
+    }
+    void releaseOne()
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_releases;
+        m_cv.notify_all();
+    }
+    void releaseAll()
+    {
+        std::lock_guard lock(m_mutex);
+        m_all = true;
+        m_cv.notify_all();
+    }
+    std::vector<int> arrivals() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_arrivals;
+    }
+    int arrivalCount() const
+    {
+        std::lock_guard lock(m_mutex);
+        return static_cast<int>(m_arrivals.size());
+    }
+    int maxInFlight() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_maxInFlight;
+    }
+
+    std::atomic<int> hits {0};
+    httplib::Server server;
+
+private:
+    int m_port = 0;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<int> m_arrivals;
+    int m_inFlight = 0;
+    int m_maxInFlight = 0;
+    int m_releases = 0;
+    bool m_all = false;
+};
+
+} // namespace testing

@@ -1,0 +1,526 @@
+#include "LoopbackServer.h"
+
+#include "kit/platform/HttpRequest.h"
+#include "kit/platform/Inflater.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+using kit::HttpQueue;
+using kit::HttpRequest;
+
+namespace {
+
+// Records every callback; the fields a test looks at after the exchange.
+class Recorder : public QObject, public kit::HttpRequestDelegate {
+    Q_OBJECT
+public:
+    void requestFinished(HttpRequest* r) override
+    {
+        ++finished;
+        status = r->responseStatusCode();
+        data = r->responseData();
+        text = r->responseString();
+        responseUrl = r->responseUrl();
+        tags.append(r->tag());
+        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+        contentType = r->responseHeader("content-type");
+    }
+    void requestFailed(HttpRequest* r) override
+    {
+        ++failed;
+        timedOut = r->timedOut();
+        error = r->errorString();
+        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+    }
+    void requestProgress(HttpRequest*, double fraction) override { progress.append(fraction); }
+
+    int finished = 0;
+    int failed = 0;
+    int status = 0;
+    QByteArray data;
+    QString text;
+    QUrl responseUrl;
+    QList<int> tags;
+    bool timedOut = false;
+    bool onMainThread = true;
+    QString error;
+    QByteArray contentType;
+    QList<double> progress;
+};
+
+// Counts calls in a static so a call on a deleted instance would still be seen.
+class Doomed : public QObject, public kit::HttpRequestDelegate {
+    Q_OBJECT
+public:
+    static inline int calls = 0;
+    void requestFinished(HttpRequest*) override { ++calls; }
+    void requestFailed(HttpRequest*) override { ++calls; }
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestHttpQueue : public QObject {
+    Q_OBJECT
+
+    testing::LoopbackServer m_server;
+    QByteArray m_bigFile;
+
+private slots:
+    void initTestCase()
+    {
+        auto& s = m_server.server;
+        s.Get("/hold", [this](const httplib::Request& req, httplib::Response& res) {
+            m_server.hold(std::stoi(req.get_param_value("i")));
+            res.set_content("held " + req.get_param_value("i"), "text/plain");
+        });
+        s.Get("/latin1", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("caf\xe9 cr\xe8me", "text/plain");
+        });
+        s.Get("/utf8", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("\xe5\xbc\xa0\xe4\xb8\x89 caf\xc3\xa9", "application/json; charset=utf-8");
+        });
+        s.Get("/quotedcharset", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("\xe5\xbc\xa0", "text/plain; charset=\"UTF-8\"");
+        });
+        s.Get("/gzip", [](const httplib::Request&, httplib::Response& res) {
+            // Sent compressed whatever the request asked for (a type the server library leaves alone).
+            const QByteArray z = kit::Inflater::gzip(QByteArray("\xe5\xa4\xb4\xe6\x9d\xa1 headline ").repeated(200));
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::string(z.constData(), size_t(z.size())), "application/json; charset=utf-8");
+        });
+        s.Get("/gzip-twice", [](const httplib::Request&, httplib::Response& res) {
+            // text/plain: the server library compresses once more ("gzip, gzip").
+            const QByteArray z = kit::Inflater::gzip("twice \xe5\xbc\xa0");
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::string(z.constData(), size_t(z.size())), "text/plain; charset=utf-8");
+        });
+        s.Get("/gzip-latin1", [](const httplib::Request&, httplib::Response& res) {
+            const QByteArray z = kit::Inflater::gzip("na\xefve");
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::string(z.constData(), size_t(z.size())), "application/octet-stream");
+        });
+        s.Get("/gzip-corrupt", [](const httplib::Request&, httplib::Response& res) {
+            QByteArray z = kit::Inflater::gzip(QByteArray("abcdefgh").repeated(100));
+            for (qsizetype i = 12; i < z.size() - 8; ++i)
+                z[i] = char(z[i] ^ 0x5a);
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::string(z.constData(), size_t(z.size())), "application/octet-stream");
+        });
+        s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("<html>not here</html>", "text/html");
+        });
+        s.Get("/error", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("oops", "text/plain");
+        });
+        s.Get("/redirect", [this](const httplib::Request& req, httplib::Response& res) {
+            const int hops = std::stoi(req.get_param_value("n"));
+            if (hops > 0)
+                res.set_redirect("/redirect?n=" + std::to_string(hops - 1));
+            else
+                res.set_content("arrived", "text/plain");
+            Q_UNUSED(this);
+        });
+        s.Get("/redirect-absolute", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://127.0.0.1:" + std::to_string(m_server.port()) + "/utf8");
+        });
+        s.Get("/redirect-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/hostname");
+        });
+        s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+        s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "|" + req.body + "|" + req.get_header_value("X-Extra"),
+                            "text/plain; charset=utf-8");
+        });
+
+        m_bigFile = QByteArray("0123456789abcdef").repeated(64 * 1024); // 1 MiB
+        s.Get("/file", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(m_bigFile.constData(), size_t(m_bigFile.size())), "application/octet-stream");
+        });
+        s.Get("/file-dropped", [this](const httplib::Request&, httplib::Response& res) {
+            const size_t total = size_t(m_bigFile.size());
+            res.set_content_provider(total, "application/octet-stream",
+                                     [this, total](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset >= total / 2)
+                                             return false; // close the connection midway
+                                         sink.write(m_bigFile.constData() + offset, 64 * 1024);
+                                         return true;
+                                     });
+        });
+        QVERIFY(m_server.start());
+    }
+
+    void cleanupTestCase() { m_server.stop(); }
+
+    void cleanup()
+    {
+        // No test leaves work on the shared queue for the next.
+        QTRY_COMPARE(HttpQueue::shared()->runningCount() + HttpQueue::shared()->queuedCount(), 0);
+    }
+
+    void atMostFourInFlightStartedInOrder()
+    {
+        auto* queue = HttpQueue::shared();
+        QSignalSpy started(queue, &HttpQueue::requestStarted);
+        Recorder rec;
+        for (int i = 0; i < 10; ++i) {
+            auto* r = new HttpRequest(m_server.url(QStringLiteral("/hold?i=%1").arg(i)));
+            r->setTag(i);
+            r->setDelegate(&rec);
+            r->start();
+        }
+        QTRY_COMPARE(m_server.arrivalCount(), 4);
+        QTest::qWait(300); // room for a fifth, if the queue wrongly allowed one
+        QCOMPARE(m_server.arrivalCount(), 4);
+        QCOMPARE(queue->runningCount(), 4);
+        QCOMPARE(queue->queuedCount(), 6);
+        auto first = m_server.arrivals();
+        std::sort(first.begin(), first.end());
+        QCOMPARE(first, (std::vector<int> {0, 1, 2, 3}));
+
+        // Each answer frees one slot, which goes to the oldest waiting request.
+        for (int next = 4; next < 10; ++next) {
+            m_server.releaseOne();
+            QTRY_COMPARE(m_server.arrivalCount(), next + 1);
+            QCOMPARE(m_server.arrivals().back(), next);
+        }
+        for (int i = 0; i < 4; ++i)
+            m_server.releaseOne();
+        QTRY_COMPARE(rec.finished, 10);
+        QCOMPARE(rec.failed, 0);
+        QVERIFY(m_server.maxInFlight() <= 4);
+        QVERIFY(rec.onMainThread);
+        QCOMPARE(started.size(), 10);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(started.at(i).at(0).toUrl(), m_server.url(QStringLiteral("/hold?i=%1").arg(i)));
+    }
+
+    void heldRequestFailsAtItsTimeout()
+    {
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(QStringLiteral("/hold?i=100")));
+        QCOMPARE(r->timeoutSeconds(), 30.0);
+        r->setTimeoutSeconds(0.3);
+        r->setDelegate(&rec);
+        QElapsedTimer clock;
+        clock.start();
+        r->start();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.failed, 1, 5000);
+        QVERIFY(rec.timedOut);
+        QCOMPARE(rec.finished, 0);
+        QVERIFY(clock.elapsed() >= 250);
+        m_server.releaseOne();
+    }
+
+    void answerToDeletedDelegateIsDropped_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<double>("timeout");
+        QTest::newRow("answer") << QStringLiteral("/hold?i=200") << 30.0;
+        QTest::newRow("failure") << QStringLiteral("/hold?i=201") << 0.3;
+    }
+    void answerToDeletedDelegateIsDropped()
+    {
+        QFETCH(QString, path);
+        QFETCH(double, timeout);
+        Doomed::calls = 0;
+        auto* doomed = new Doomed;
+        QPointer<HttpRequest> r = new HttpRequest(m_server.url(path));
+        r->setTimeoutSeconds(timeout);
+        r->setDelegate(doomed);
+        QSignalSpy finished(r.data(), &HttpRequest::didFinish);
+        QSignalSpy failed(r.data(), &HttpRequest::didFail);
+        r->start();
+        const int before = m_server.arrivalCount();
+        QTRY_COMPARE(m_server.arrivalCount(), before + 1);
+        delete doomed;
+        m_server.releaseOne();
+        QTRY_VERIFY(r.isNull()); // the queue is done with it
+        QCOMPARE(finished.size() + failed.size(), 1);
+        QCOMPARE(Doomed::calls, 0);
+    }
+
+    void bodyDecoding_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("latin-1 without charset") << "/latin1" << QStringLiteral("café crème");
+        QTest::newRow("utf-8 with charset") << "/utf8" << QStringLiteral("张三 café");
+        QTest::newRow("quoted charset") << "/quotedcharset" << QStringLiteral("张");
+        QTest::newRow("gzip utf-8") << "/gzip" << QStringLiteral("头条 headline ").repeated(200);
+        QTest::newRow("gzip, no charset") << "/gzip-latin1" << QStringLiteral("naïve");
+        QTest::newRow("gzip applied twice") << "/gzip-twice" << QStringLiteral("twice 张");
+    }
+    void bodyDecoding()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(path));
+        r->setDelegate(&rec);
+        r->start();
+        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QCOMPARE(rec.failed, 0);
+        QCOMPARE(rec.status, 200);
+        QCOMPARE(rec.text, expected);
+    }
+
+    void corruptGzipFails()
+    {
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(QStringLiteral("/gzip-corrupt")));
+        r->setDelegate(&rec);
+        r->start();
+        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QCOMPARE(rec.failed, 1);
+    }
+
+    void httpErrorStatusIsAnAnswer_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("404") << "/missing" << 404 << QByteArray("<html>not here</html>");
+        QTest::newRow("500") << "/error" << 500 << QByteArray("oops");
+    }
+    void httpErrorStatusIsAnAnswer()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(path));
+        r->setDelegate(&rec);
+        r->start();
+        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QCOMPARE(rec.finished, 1);
+        QCOMPARE(rec.status, status);
+        QCOMPARE(rec.data, body);
+    }
+
+    void transportFailures_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        // A port nobody listens on: bind one and let it go.
+        int freePort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            freePort = probe.serverPort();
+        }
+        QTest::newRow("refused") << QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(freePort));
+        QTest::newRow("not http") << QUrl(QStringLiteral("ftp://127.0.0.1/x"));
+        QTest::newRow("no host") << QUrl(QStringLiteral("http:///nothing"));
+        QTest::newRow("redirect to a file") << m_server.url(QStringLiteral("/redirect-file"));
+        QTest::newRow("endless redirects") << m_server.url(QStringLiteral("/loop"));
+    }
+    void transportFailures()
+    {
+        QFETCH(QUrl, url);
+        Recorder rec;
+        auto* r = new HttpRequest(url);
+        r->setDelegate(&rec);
+        r->start();
+        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QCOMPARE(rec.failed, 1);
+        QVERIFY(!rec.error.isEmpty());
+        QVERIFY(rec.onMainThread);
+    }
+
+    void redirectsFollowed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("finalPath");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("one hop") << "/redirect?n=1" << "/redirect?n=0" << QByteArray("arrived");
+        QTest::newRow("three hops") << "/redirect?n=3" << "/redirect?n=0" << QByteArray("arrived");
+        QTest::newRow("absolute") << "/redirect-absolute" << "/utf8" << QByteArray("\xe5\xbc\xa0\xe4\xb8\x89 caf\xc3\xa9");
+    }
+    void redirectsFollowed()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, finalPath);
+        QFETCH(QByteArray, body);
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(path));
+        r->setDelegate(&rec);
+        r->start();
+        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QCOMPARE(rec.finished, 1);
+        QCOMPARE(rec.status, 200);
+        QCOMPARE(rec.data, body);
+        QCOMPARE(rec.responseUrl, m_server.url(finalPath));
+    }
+
+    void redirectPolicy_data()
+    {
+        QTest::addColumn<QUrl>("from");
+        QTest::addColumn<QUrl>("to");
+        QTest::addColumn<bool>("allowed");
+        auto u = [](const char* s) { return QUrl(QString::fromLatin1(s)); };
+        QTest::newRow("http to http") << u("http://a.example/x") << u("http://b.example/y") << true;
+        QTest::newRow("http to https") << u("http://a.example/x") << u("https://a.example/x") << true;
+        QTest::newRow("https to https") << u("https://a.example/x") << u("https://b.example/") << true;
+        QTest::newRow("https to http") << u("https://a.example/x") << u("http://a.example/x") << false;
+        QTest::newRow("HTTPS to http") << u("HTTPS://a.example/x") << u("http://a.example/x") << false;
+        QTest::newRow("to file") << u("http://a.example/x") << u("file:///etc/passwd") << false;
+        QTest::newRow("to ftp") << u("http://a.example/x") << u("ftp://a.example/x") << false;
+    }
+    void redirectPolicy()
+    {
+        QFETCH(QUrl, from);
+        QFETCH(QUrl, to);
+        QFETCH(bool, allowed);
+        QCOMPARE(HttpRequest::isRedirectAllowed(from, to), allowed);
+    }
+
+    void urlEncodedPost()
+    {
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(QStringLiteral("/echo")));
+        r->setPostBody("UserFullname=%C3%A5&gra_Time=2013", "application/x-www-form-urlencoded; charset=utf-8");
+        r->setHeader("X-Extra", "1");
+        QCOMPARE(r->method(), HttpRequest::Method::Post);
+        r->setDelegate(&rec);
+        r->start();
+        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QCOMPARE(rec.text, QStringLiteral("application/x-www-form-urlencoded; charset=utf-8|UserFullname=%C3%A5&gra_Time=2013|1"));
+    }
+
+    void startedOnWorkerThreadAnswersOnMainThread()
+    {
+        Recorder rec;
+        QThread* worker = QThread::create([this, &rec] {
+            auto* r = new HttpRequest(m_server.url(QStringLiteral("/utf8")));
+            r->setDelegate(&rec);
+            r->start();
+        });
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        delete worker;
+        QTRY_COMPARE(rec.finished, 1);
+        QVERIFY(rec.onMainThread);
+    }
+
+    void cancelledRequestsCallNothing()
+    {
+        Recorder rec;
+        QList<HttpRequest*> requests;
+        for (int i = 300; i < 306; ++i) {
+            auto* r = new HttpRequest(m_server.url(QStringLiteral("/hold?i=%1").arg(i)));
+            r->setDelegate(&rec);
+            r->start();
+            requests.append(r);
+        }
+        QTRY_COMPARE(HttpQueue::shared()->runningCount(), 4);
+        requests[0]->cancel(); // running
+        requests[5]->cancel(); // still queued
+        QTRY_COMPARE(HttpQueue::shared()->queuedCount(), 0);
+        m_server.releaseAll();
+        QTRY_COMPARE(rec.finished, 4);
+        QTest::qWait(100);
+        QCOMPARE(rec.finished, 4);
+        QCOMPARE(rec.failed, 0);
+    }
+
+    void downloads_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("acceptance"); // 0 default (2xx), 1 accept all, 2 reject all
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("good download") << "/file" << 0 << true;
+        QTest::newRow("dropped midway") << "/file-dropped" << 1 << false;
+        QTest::newRow("404 rejected by default") << "/missing" << 0 << false;
+        QTest::newRow("rejected by the caller") << "/file" << 2 << false;
+        QTest::newRow("gzip body stored decoded") << "/gzip" << 0 << true;
+    }
+    void downloads()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, acceptance);
+        QFETCH(bool, replaced);
+        // The release of the hold gate by an earlier test must not leak into this one.
+        QTemporaryDir dir;
+        const QString dest = dir.filePath(QStringLiteral("db/plenx.db"));
+        QDir().mkpath(dir.filePath(QStringLiteral("db")));
+        const QByteArray old = QByteArray("old catalogue \0\x01\x02", 17).repeated(1000);
+        writeFile(dest, old);
+
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(path));
+        QString seenTemp;
+        int seenStatus = -1;
+        std::function<bool(const QString&, int)> accept;
+        if (acceptance == 1)
+            accept = [&](const QString& t, int s) { seenTemp = t; seenStatus = s; return true; };
+        else if (acceptance == 2)
+            accept = [&](const QString& t, int s) { seenTemp = t; seenStatus = s; return false; };
+        r->setDownloadDestination(dest, accept);
+        r->setDelegate(&rec);
+        r->start();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.finished + rec.failed, 1, 10000);
+
+        if (replaced) {
+            QCOMPARE(rec.finished, 1);
+            QVERIFY(!rec.progress.isEmpty());
+            QCOMPARE(rec.progress.last(), 1.0);
+            for (qsizetype i = 1; i < rec.progress.size(); ++i)
+                QVERIFY(rec.progress[i] >= rec.progress[i - 1]);
+            QVERIFY(rec.data.isEmpty());
+            const QByteArray now = fileBytes(dest);
+            if (path == QLatin1String("/file"))
+                QCOMPARE(now, m_bigFile);
+            else
+                QCOMPARE(QString::fromUtf8(now), QStringLiteral("头条 headline ").repeated(200));
+        } else {
+            QCOMPARE(rec.failed, 1);
+            QVERIFY(fileBytes(dest) == old); // byte for byte
+        }
+        if (acceptance == 2) {
+            QCOMPARE(seenStatus, 200);
+            QVERIFY(seenTemp.startsWith(dir.filePath(QStringLiteral("db/"))));
+        }
+        // Nothing but the destination is left behind.
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("db"))).entryList(QDir::Files), QStringList {QStringLiteral("plenx.db")});
+    }
+
+    void inflaterStreams()
+    {
+        const QByteArray plain = QByteArray("streamed body ").repeated(5000);
+        const QByteArray z = kit::Inflater::gzip(plain);
+        kit::Inflater in(kit::Inflater::Format::Gzip);
+        QByteArray out;
+        for (qsizetype i = 0; i < z.size(); i += 7)
+            QVERIFY(in.feed(z.mid(i, 7), out));
+        QVERIFY(in.finished());
+        QCOMPARE(out, plain);
+
+        kit::Inflater cut(kit::Inflater::Format::Gzip);
+        QByteArray partial;
+        QVERIFY(cut.feed(z.left(z.size() / 2), partial));
+        QVERIFY(!cut.finished()); // a cut-off body is not a whole answer
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpQueue)
+#include "tst_HttpQueue.moc"
