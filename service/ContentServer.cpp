@@ -1041,6 +1041,9 @@ int ContentServer::start(const QString& host, int port)
     d.host = host;
     d.port = bound;
     d.thread = std::thread([server = d.http.get()] { server->listen_after_bind(); });
+    // httplib's stop() is a no-op until the loop runs; wait for it so stop() always ends it.
+    for (int i = 0; i < 5000 && !d.http->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return bound;
 }
 
