@@ -89,6 +89,7 @@ class tst_AppDataController : public QObject {
 
 private slots:
     void installsOnceAndNeverReplaces();
+    void missingShippedFileIsRetriedNextLaunch();
     void readMarks();
     void refreshTopsReadKeepsNewest200();
 
@@ -118,6 +119,21 @@ void tst_AppDataController::installsOnceAndNeverReplaces()
     fixtures::createUserDatabase(h.shipped.file(QStringLiteral("user.db")),
                                  QStringLiteral("INSERT INTO marked_school VALUES (99)"));
     QCOMPARE(h.store().allSchoolsMarked(), QList<qint32>{12});
+}
+
+void tst_AppDataController::missingShippedFileIsRetriedNextLaunch()
+{
+    testing::TestHome home;
+    fixtures::ShippedResources shipped; // no user.db to copy
+    ZYAppDataController::dataController().setSchoolMarked(12, true);
+    QVERIFY(!ZYAppDataController::dataController().isSchoolMarked(12));
+    // No empty database was left in its place, which the next launch would keep for good.
+    QVERIFY(!QFileInfo::exists(ZYAppDataController::databasePath()));
+
+    fixtures::ShippedResources::resetStores();
+    fixtures::createUserDatabase(shipped.file(QStringLiteral("user.db")));
+    ZYAppDataController::dataController().setSchoolMarked(12, true);
+    QVERIFY(ZYAppDataController::dataController().isSchoolMarked(12));
 }
 
 void tst_AppDataController::readMarks()

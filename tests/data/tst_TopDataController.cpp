@@ -49,6 +49,7 @@ class tst_TopDataController : public QObject {
 
 private slots:
     void installsIntoCachesWhenMissing();
+    void missingShippedFileIsRetriedNextLaunch();
     void tableNames_data();
     void tableNames();
     void firstStoredCopyWins();
@@ -77,6 +78,19 @@ void tst_TopDataController::installsIntoCachesWhenMissing()
     QVERIFY(h.store().allTopsWithType(ZYTopTypeGlobal).isEmpty());
     h.store().storeTopWithType(top(2, 10), ZYTopTypeGlobal);
     QCOMPARE(indexIDs(h.store().allTopsWithType(ZYTopTypeGlobal)), QList<qint32>{2});
+}
+
+void tst_TopDataController::missingShippedFileIsRetriedNextLaunch()
+{
+    testing::TestHome home;
+    fixtures::ShippedResources shipped; // no top.db to copy
+    ZYTopDataController::dataController().storeTopWithType(top(1, 10), ZYTopTypeGlobal);
+    QVERIFY(!QFileInfo::exists(ZYTopDataController::databasePath()));
+
+    fixtures::ShippedResources::resetStores();
+    fixtures::createTopDatabase(shipped.file(QStringLiteral("top.db")));
+    ZYTopDataController::dataController().storeTopWithType(top(1, 10), ZYTopTypeGlobal);
+    QCOMPARE(ZYTopDataController::dataController().allTopsWithType(ZYTopTypeGlobal).size(), 1);
 }
 
 void tst_TopDataController::tableNames_data()
