@@ -1,10 +1,13 @@
 #include "kit/core/Plist.h"
 
 #include <QDateTime>
+#include <QByteArrayView>
 #include <QFile>
+#include <QList>
 #include <QTimeZone>
 #include <QVariantList>
 #include <QVariantMap>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -31,6 +34,158 @@ QString takeString(char* s)
     const QString out = s ? QString::fromUtf8(s) : QString();
     std::free(s);
     return out;
+}
+
+// libplist 2.2 parses recursively and has no depth limit of its own: a deeply nested list
+// overflows the stack. Nesting is therefore measured before libplist sees the data.
+
+bool xmlNestingWithinLimit(const QByteArray& d)
+{
+    int depth = 0;
+    const qsizetype n = d.size();
+    auto at = [&](qsizetype i, const char* lit) { return QByteArrayView(d).sliced(i).startsWith(QByteArrayView(lit)); };
+    auto skipTo = [&](qsizetype from, const char* lit) {
+        const qsizetype pos = d.indexOf(lit, from);
+        return pos < 0 ? n : pos + qsizetype(std::strlen(lit));
+    };
+    for (qsizetype i = 0; i < n;) {
+        if (d[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (at(i, "<!--")) {
+            i = skipTo(i + 4, "-->");
+            continue;
+        }
+        if (at(i, "<![CDATA[")) {
+            i = skipTo(i + 9, "]]>");
+            continue;
+        }
+        const bool closing = i + 1 < n && d[i + 1] == '/';
+        qsizetype nameStart = i + (closing ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < n && std::isalnum(static_cast<unsigned char>(d[nameEnd])))
+            ++nameEnd;
+        const QByteArray name = d.mid(nameStart, nameEnd - nameStart);
+        const qsizetype tagEnd = d.indexOf('>', nameEnd);
+        if (tagEnd < 0)
+            return true; // unterminated: libplist refuses it
+        if (name == "array" || name == "dict") {
+            const bool selfClosing = d[tagEnd - 1] == '/';
+            if (closing)
+                --depth;
+            else if (!selfClosing && ++depth > kMaxDepth)
+                return false;
+        }
+        i = tagEnd + 1;
+    }
+    return true;
+}
+
+// Walks a binary list's object graph (arrays, sets and dictionaries) from its top object and
+// refuses it when the nesting is too deep, a reference points outside, or the graph has a cycle.
+bool binaryNestingWithinLimit(const QByteArray& d)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(d.constData());
+    const qsizetype n = d.size();
+    if (n < 8 + 32)
+        return true; // too short to nest; libplist refuses or reads it flat
+    auto be = [&](qsizetype pos, int width, quint64& out) {
+        if (width < 1 || width > 8 || pos < 0 || pos + width > n)
+            return false;
+        out = 0;
+        for (int k = 0; k < width; ++k)
+            out = (out << 8) | b[pos + k];
+        return true;
+    };
+    const unsigned char* t = b + n - 32;
+    const int offsetSize = t[6];
+    const int refSize = t[7];
+    quint64 count = 0, top = 0, table = 0;
+    if (!be(n - 24, 8, count) || !be(n - 16, 8, top) || !be(n - 8, 8, table))
+        return false;
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 || top >= count
+        || table >= quint64(n) || count > quint64(n) || table + count * quint64(offsetSize) > quint64(n))
+        return false;
+
+    auto offsetOf = [&](quint64 obj, qsizetype& off) {
+        quint64 v = 0;
+        if (!be(qsizetype(table + obj * quint64(offsetSize)), offsetSize, v) || v >= quint64(n))
+            return false;
+        off = qsizetype(v);
+        return true;
+    };
+    // Children of a container object: the references that follow its marker and count.
+    auto children = [&](quint64 obj, QList<quint64>& out) {
+        out.clear();
+        qsizetype off = 0;
+        if (!offsetOf(obj, off))
+            return false;
+        const unsigned char marker = b[off];
+        const int type = marker >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD)
+            return true;
+        quint64 items = marker & 0x0F;
+        qsizetype pos = off + 1;
+        if (items == 0x0F) {
+            if (pos >= n || (b[pos] >> 4) != 0x1)
+                return false;
+            const int width = 1 << (b[pos] & 0x0F);
+            if (!be(pos + 1, width, items))
+                return false;
+            pos += 1 + width;
+        }
+        const quint64 refs = type == 0xD ? items * 2 : items;
+        if (items > quint64(n) || pos + qsizetype(refs) * refSize > n)
+            return false;
+        for (quint64 r = 0; r < refs; ++r) {
+            quint64 ref = 0;
+            be(pos + qsizetype(r) * refSize, refSize, ref);
+            if (ref >= count)
+                return false;
+            out.append(ref);
+        }
+        return true;
+    };
+
+    // Depth-first with an explicit stack; every object is expanded once.
+    enum : quint8 { Unseen, Open, Done };
+    QList<quint8> state(qsizetype(count), Unseen);
+    struct Frame {
+        quint64 obj;
+        QList<quint64> kids;
+        qsizetype next;
+    };
+    QList<Frame> stack;
+    QList<quint64> kids;
+    if (!children(top, kids))
+        return false;
+    stack.append({top, kids, 0});
+    state[qsizetype(top)] = Open;
+    while (!stack.isEmpty()) {
+        Frame& f = stack.last();
+        if (f.next >= f.kids.size()) {
+            state[qsizetype(f.obj)] = Done;
+            stack.removeLast();
+            continue;
+        }
+        const quint64 child = f.kids[f.next++];
+        if (state[qsizetype(child)] == Open)
+            return false; // a cycle
+        if (state[qsizetype(child)] == Done)
+            continue;
+        if (!children(child, kids))
+            return false;
+        if (kids.isEmpty()) {
+            state[qsizetype(child)] = Done;
+            continue;
+        }
+        if (stack.size() >= kMaxDepth)
+            return false;
+        state[qsizetype(child)] = Open;
+        stack.append({child, kids, 0});
+    }
+    return true;
 }
 
 // libplist aborts when asked for a key or text that holds a NUL character; damaged or hostile
@@ -156,6 +311,9 @@ bool convert(plist_t node, int depth, QVariant& out)
 QVariant Plist::parse(const QByteArray& data)
 {
     if (data.isEmpty() || data.size() > kMaxBytes || data.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
+        return {};
+    const bool binary = data.startsWith("bplist00");
+    if (binary ? !binaryNestingWithinLimit(data) : !xmlNestingWithinLimit(data))
         return {};
     plist_t root = nullptr;
     plist_from_memory(data.constData(), uint32_t(data.size()), &root);

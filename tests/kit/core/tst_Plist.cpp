@@ -68,6 +68,40 @@ QByteArray handMadeBinary(const QByteArray& keyObject, const QByteArray& valueOb
     return b;
 }
 
+// Arrays nested `levels` deep, each object an array holding the next (two-byte references).
+QByteArray nestedBinary(int levels)
+{
+    QByteArray d("bplist00");
+    QList<int> offsets;
+    for (int i = 0; i < levels; ++i) {
+        offsets << int(d.size());
+        if (i < levels - 1) {
+            d += char(0xA1);
+            d += char((i + 1) >> 8);
+            d += char((i + 1) & 0xff);
+        } else {
+            d += char(0xA0);
+        }
+    }
+    const int table = int(d.size());
+    for (int o : offsets) {
+        d += char((o >> 16) & 0xff);
+        d += char((o >> 8) & 0xff);
+        d += char(o & 0xff);
+    }
+    d += QByteArray(6, '\0');
+    d += char(3);
+    d += char(2);
+    auto be8 = [&](qint64 v) {
+        for (int k = 7; k >= 0; --k)
+            d += char((v >> (8 * k)) & 0xff);
+    };
+    be8(levels);
+    be8(0);
+    be8(table);
+    return d;
+}
+
 QByteArray toBinary(const QByteArray& xml)
 {
     plist_t root = nullptr;
@@ -144,6 +178,20 @@ private slots:
         QCOMPARE(v.toMap().value("abc").toLongLong(), 7);
     }
 
+    void moderateNestingReads()
+    {
+        QVariant v = Plist::parse(nestedBinary(100));
+        int depth = 0;
+        while (v.typeId() == QMetaType::QVariantList && !v.toList().isEmpty()) {
+            v = v.toList().first();
+            ++depth;
+        }
+        QCOMPARE(depth, 99);
+        const QByteArray xml = QByteArray("<plist>") + QByteArray("<array>").repeated(100) + "<array/><!-- <array> -->"
+                               + QByteArray("</array>").repeated(100) + "</plist>";
+        QVERIFY(!Plist::parse(xml).isNull());
+    }
+
     void invalidIsNull_data()
     {
         QTest::addColumn<QByteArray>("data");
@@ -156,8 +204,13 @@ private slots:
         QTest::newRow("binary tail cut") << bin.left(bin.size() - 5);
         QTest::newRow("truncated xml") << kXml.left(kXml.size() / 2);
         QTest::newRow("unclosed dict") << QByteArray("<plist><dict><key>a</key><string>b</string></plist>");
-        QTest::newRow("deep nesting") << (QByteArray("<plist>") + QByteArray("<array>").repeated(5000)
-                                          + QByteArray("</array>").repeated(5000) + "</plist>");
+        // libplist recurses without limit: these overflow its stack unless refused first.
+        QTest::newRow("deep xml nesting") << (QByteArray("<plist>") + QByteArray("<array>").repeated(200000)
+                                              + QByteArray("</array>").repeated(200000) + "</plist>");
+        QTest::newRow("deep xml dictionaries") << (QByteArray("<plist>") + QByteArray("<dict><key>a</key>").repeated(200000)
+                                                   + QByteArray("</dict>").repeated(200000) + "</plist>");
+        QTest::newRow("deep binary nesting") << nestedBinary(60000);
+        QTest::newRow("binary cycle") << handMadeBinary(QByteArray("\x51" "k", 2), QByteArray("\xA1\x00", 2));
         // libplist itself aborts on these unless they are refused first.
         QTest::newRow("NUL inside a key") << handMadeBinary(QByteArray("\x62\0a\0\0", 5), QByteArray("\x10\x07", 2));
         QTest::newRow("NUL inside a text") << handMadeBinary(QByteArray("\x51" "k", 2), QByteArray("\x62\0a\0\0", 5));
