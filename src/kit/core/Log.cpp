@@ -1,12 +1,14 @@
 #include "kit/core/Log.h"
 
 #include <QFile>
+#include <QtGlobal>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace kit {
@@ -81,6 +83,26 @@ void Log::setFile(const QString& path)
     auto f = std::make_unique<QFile>(path);
     if (f->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         s.file = std::move(f);
+}
+
+QtMessageHandler Log::installMessageHandler()
+{
+    return qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        switch (type) {
+        case QtWarningMsg:
+            Log::line(QStringLiteral("warning: ") + msg);
+            break;
+        case QtCriticalMsg:
+            Log::line(QStringLiteral("critical: ") + msg);
+            break;
+        case QtFatalMsg:
+            Log::line(QStringLiteral("fatal: ") + msg);
+            std::abort();
+        default:
+            Log::line(msg);
+            break;
+        }
+    });
 }
 
 void Log::setCapture(QString* sink)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 namespace kit {
 
@@ -11,6 +12,9 @@ public:
     static void registerSecret(const QString& secret); // every later line masks it
     static void setFile(const QString& path);         // empty: stderr only
     static void setCapture(QString* sink);            // tests: also append lines here
+
+    // Routes Qt's own messages (qDebug, qWarning, ...) through line(), so they are masked too.
+    static QtMessageHandler installMessageHandler(); // returns the handler it replaced
 };
 
 } // namespace kit

@@ -75,6 +75,16 @@ private slots:
         QCOMPARE(m_captured, QString("nothing secret here\n"));
     }
 
+    void qtMessagesAreMaskedToo()
+    {
+        Log::registerSecret("qt-msg-secret-77");
+        const QtMessageHandler previous = Log::installMessageHandler();
+        qWarning("request failed for token=%s", "qt-msg-secret-77");
+        qInstallMessageHandler(previous);
+        QVERIFY(!m_captured.contains("qt-msg-secret-77"));
+        QVERIFY(m_captured.startsWith("warning: request failed for token="));
+    }
+
     void alsoToFile()
     {
         QTemporaryDir dir;
