@@ -1,0 +1,310 @@
+#include "kit/platform/ImageDownloader.h"
+
+#include "kit/core/Paths.h"
+#include "kit/platform/HttpRequest.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QMutex>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace kit {
+
+namespace {
+constexpr qint64 kDefaultMemoryLimit = 32ll * 1024 * 1024;
+constexpr qint64 kDefaultDiskLimit = 64ll * 1024 * 1024;
+constexpr qint64 kLargestImageFile = 32ll * 1024 * 1024;
+} // namespace
+
+// Disk work from several worker threads goes through one lock, so eviction never races a write.
+struct ImageDownloader::Disk {
+    QMutex mutex;
+
+    static QImage decode(const QByteArray& bytes)
+    {
+        QImage image;
+        if (!bytes.isEmpty() && bytes.size() <= kLargestImageFile)
+            image.loadFromData(bytes);
+        return image;
+    }
+
+    QImage read(const QString& dir, const QByteArray& key)
+    {
+        const QString path = dir + QLatin1Char('/') + QString::fromLatin1(key);
+        QByteArray bytes;
+        {
+            QMutexLocker lock(&mutex);
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return {};
+            bytes = f.readAll();
+            // The file's time is its last use, for least-recently-used eviction.
+            f.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+        }
+        QImage image = decode(bytes);
+        if (image.isNull()) {
+            QMutexLocker lock(&mutex);
+            QFile::remove(path); // unreadable entry: fetch it again next time
+        }
+        return image;
+    }
+
+    void write(const QString& dir, const QByteArray& key, const QByteArray& bytes, qint64 limit)
+    {
+        QMutexLocker lock(&mutex);
+        if (!QDir().mkpath(dir))
+            return;
+        if (bytes.size() <= limit) {
+            QSaveFile f(dir + QLatin1Char('/') + QString::fromLatin1(key));
+            if (f.open(QIODevice::WriteOnly)) {
+                f.write(bytes);
+                f.commit();
+            }
+        }
+        evictLocked(dir, limit);
+    }
+
+    void evictLocked(const QString& dir, qint64 limit)
+    {
+        QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time | QDir::Reversed);
+        qint64 total = 0;
+        for (const QFileInfo& fi : files)
+            total += fi.size();
+        for (const QFileInfo& fi : files) {
+            if (total <= limit)
+                break;
+            if (QFile::remove(fi.absoluteFilePath()))
+                total -= fi.size();
+        }
+    }
+};
+
+ImageDownloader* ImageDownloader::shared()
+{
+    static ImageDownloader* downloader = new ImageDownloader;
+    return downloader;
+}
+
+ImageDownloader::ImageDownloader(const QString& diskDirectory, QObject* parent)
+    : QObject(parent)
+    , m_dir(diskDirectory)
+    , m_queue(new HttpQueue(this))
+    , m_diskLimit(kDefaultDiskLimit)
+    , m_disk(std::make_shared<Disk>())
+{
+    m_memory.setMaxCost(kDefaultMemoryLimit);
+}
+
+ImageDownloader::~ImageDownloader()
+{
+    for (auto& p : m_pending) {
+        if (p.request)
+            p.request->cancel();
+    }
+    for (const auto& c : std::as_const(m_watched))
+        disconnect(c);
+}
+
+QString ImageDownloader::diskDirectory() const
+{
+    return m_dir.isEmpty() ? Paths::cachesDirectory() + QStringLiteral("/images") : m_dir;
+}
+
+QByteArray ImageDownloader::cacheKey(const QUrl& url)
+{
+    return QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex();
+}
+
+void ImageDownloader::fetch(const QUrl& url, QObject* waiter, Completion done)
+{
+    QPointer<QObject> guard(waiter);
+    if (!url.isValid() || url.isEmpty()) {
+        QTimer::singleShot(0, this, [guard, waiter, done, url] {
+            if ((!waiter || guard) && done)
+                done(QImage(), url);
+        });
+        return;
+    }
+    const QByteArray key = cacheKey(url);
+    if (const QImage* hit = m_memory.object(key)) {
+        const QImage image = *hit;
+        QTimer::singleShot(0, this, [guard, waiter, done, image, url] {
+            if ((!waiter || guard) && done)
+                done(image, url);
+        });
+        return;
+    }
+    const bool fresh = !m_pending.contains(key);
+    Pending& p = m_pending[key];
+    p.url = url;
+    p.waiters.append(Waiter {guard, waiter, std::move(done)});
+    if (waiter)
+        watch(waiter);
+    if (fresh)
+        lookUpDisk(key);
+}
+
+void ImageDownloader::watch(QObject* waiter)
+{
+    if (m_watched.contains(waiter))
+        return;
+    m_watched.insert(waiter, connect(waiter, &QObject::destroyed, this, [this, waiter] {
+        m_watched.remove(waiter);
+        cancel(waiter);
+    }));
+}
+
+void ImageDownloader::lookUpDisk(const QByteArray& key)
+{
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key] {
+        const QImage image = watcher->result();
+        watcher->deleteLater();
+        if (!m_pending.contains(key))
+            return;
+        if (!image.isNull())
+            deliver(key, image);
+        else if (m_pending[key].waiters.isEmpty())
+            m_pending.remove(key);
+        else
+            download(key);
+    });
+    watcher->setFuture(QtConcurrent::run([disk = m_disk, dir = diskDirectory(), key] { return disk->read(dir, key); }));
+}
+
+void ImageDownloader::download(const QByteArray& key)
+{
+    Pending& p = m_pending[key];
+    auto* request = new HttpRequest(p.url);
+    request->setTimeoutSeconds(m_timeout);
+    p.request = request;
+    connect(request, &HttpRequest::didFail, this, [this, key](HttpRequest*) {
+        if (m_pending.contains(key)) {
+            m_pending[key].request = nullptr;
+            deliver(key, QImage());
+        }
+    });
+    connect(request, &HttpRequest::didFinish, this, [this, key](HttpRequest* r) {
+        if (!m_pending.contains(key))
+            return;
+        m_pending[key].request = nullptr;
+        const int status = r->responseStatusCode();
+        const QByteArray bytes = r->responseData();
+        if (status < 200 || status >= 300 || bytes.isEmpty()) {
+            deliver(key, QImage());
+            return;
+        }
+        auto* watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key] {
+            const QImage image = watcher->result();
+            watcher->deleteLater();
+            if (m_pending.contains(key))
+                deliver(key, image);
+            else if (!image.isNull())
+                m_memory.insert(key, new QImage(image), image.sizeInBytes());
+        });
+        watcher->setFuture(QtConcurrent::run([disk = m_disk, dir = diskDirectory(), key, bytes, limit = m_diskLimit] {
+            QImage image = Disk::decode(bytes);
+            if (!image.isNull())
+                disk->write(dir, key, bytes, limit); // only what decodes is worth keeping
+            return image;
+        }));
+    });
+    request->start(m_queue);
+}
+
+void ImageDownloader::deliver(const QByteArray& key, const QImage& image)
+{
+    if (!image.isNull())
+        m_memory.insert(key, new QImage(image), image.sizeInBytes());
+    const Pending p = m_pending.take(key);
+    for (const Waiter& w : p.waiters) {
+        if (w.raw && !w.object)
+            continue;
+        if (w.done)
+            w.done(image, p.url);
+    }
+}
+
+void ImageDownloader::cancel(QObject* waiter)
+{
+    const QList<QByteArray> keys = m_pending.keys();
+    for (const QByteArray& key : keys) {
+        Pending& p = m_pending[key];
+        p.waiters.removeIf([waiter](const Waiter& w) { return w.raw == waiter; });
+        dropIfUnwanted(key);
+    }
+}
+
+void ImageDownloader::cancel(const QUrl& url, QObject* waiter)
+{
+    const QByteArray key = cacheKey(url);
+    auto it = m_pending.find(key);
+    if (it == m_pending.end())
+        return;
+    it->waiters.removeIf([waiter](const Waiter& w) { return w.raw == waiter; });
+    dropIfUnwanted(key);
+}
+
+void ImageDownloader::dropIfUnwanted(const QByteArray& key)
+{
+    auto it = m_pending.find(key);
+    if (it == m_pending.end() || !it->waiters.isEmpty())
+        return;
+    // Nobody waits: stop a download still to come. A disk read in progress just finishes.
+    if (it->request) {
+        HttpRequest* r = it->request;
+        m_pending.erase(it);
+        r->cancel();
+    }
+}
+
+QImage ImageDownloader::cachedImage(const QUrl& url)
+{
+    const QImage* hit = m_memory.object(cacheKey(url));
+    return hit ? *hit : QImage();
+}
+
+int ImageDownloader::pendingCount() const { return static_cast<int>(m_pending.size()); }
+
+void ImageDownloader::setMemoryLimit(qint64 bytes) { m_memory.setMaxCost(std::max<qint64>(0, bytes)); }
+qint64 ImageDownloader::memoryLimit() const { return m_memory.maxCost(); }
+qint64 ImageDownloader::memoryUsage() const { return m_memory.totalCost(); }
+
+void ImageDownloader::setDiskLimit(qint64 bytes)
+{
+    m_diskLimit = std::max<qint64>(0, bytes);
+    QMutexLocker lock(&m_disk->mutex);
+    m_disk->evictLocked(diskDirectory(), m_diskLimit);
+}
+
+qint64 ImageDownloader::diskLimit() const { return m_diskLimit; }
+
+qint64 ImageDownloader::diskUsage() const
+{
+    QMutexLocker lock(&m_disk->mutex);
+    qint64 total = 0;
+    const QFileInfoList files = QDir(diskDirectory()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& fi : files)
+        total += fi.size();
+    return total;
+}
+
+void ImageDownloader::clearMemory() { m_memory.clear(); }
+
+void ImageDownloader::clearDisk()
+{
+    QMutexLocker lock(&m_disk->mutex);
+    m_disk->evictLocked(diskDirectory(), 0);
+}
+
+void ImageDownloader::setTimeoutSeconds(double seconds) { m_timeout = seconds; }
+
+} // namespace kit

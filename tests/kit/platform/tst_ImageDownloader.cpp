@@ -1,0 +1,272 @@
+#include "LoopbackServer.h"
+
+#include "kit/platform/ImageDownloader.h"
+#include "support/TestHome.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <map>
+#include <mutex>
+
+using kit::ImageDownloader;
+
+namespace {
+
+QByteArray png(int w, int h, QRgb color)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct Result {
+    int calls = 0;
+    QImage image;
+    bool onMainThread = true;
+};
+
+ImageDownloader::Completion into(Result& r)
+{
+    return [&r](const QImage& image, const QUrl&) {
+        ++r.calls;
+        r.image = image;
+        r.onMainThread = r.onMainThread && QThread::currentThread() == qApp->thread();
+    };
+}
+
+} // namespace
+
+class TestImageDownloader : public QObject {
+    Q_OBJECT
+
+    testing::LoopbackServer m_server;
+    std::mutex m_hitsMutex;
+    std::map<std::string, int> m_hits;
+
+    int hits(const QString& path)
+    {
+        std::lock_guard lock(m_hitsMutex);
+        return m_hits[path.toStdString()];
+    }
+    QUrl img(int w, int h = 10) const { return m_server.url(QStringLiteral("/img?w=%1&h=%2").arg(w).arg(h)); }
+    QString imgPath(int w, int h = 10) const { return img(w, h).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority); }
+
+private slots:
+    void initTestCase()
+    {
+        auto count = [this](const httplib::Request& req) {
+            std::lock_guard lock(m_hitsMutex);
+            std::string key = req.path;
+            if (!req.params.empty()) {
+                key += "?w=" + req.get_param_value("w") + "&h=" + req.get_param_value("h");
+            }
+            ++m_hits[key];
+        };
+        m_server.server.Get("/img", [count](const httplib::Request& req, httplib::Response& res) {
+            count(req);
+            const QByteArray b = png(std::stoi(req.get_param_value("w")), std::stoi(req.get_param_value("h")), qRgb(200, 30, 30));
+            res.set_content(std::string(b.constData(), size_t(b.size())), "image/png");
+        });
+        m_server.server.Get("/slow", [this, count](const httplib::Request& req, httplib::Response& res) {
+            count(req);
+            m_server.hold(0);
+            const QByteArray b = png(5, 5, qRgb(0, 0, 255));
+            res.set_content(std::string(b.constData(), size_t(b.size())), "image/png");
+        });
+        m_server.server.Get("/missing.png", [count](const httplib::Request& req, httplib::Response& res) {
+            count(req);
+            res.status = 404;
+            res.set_content("no", "text/plain");
+        });
+        m_server.server.Get("/garbage.png", [count](const httplib::Request& req, httplib::Response& res) {
+            count(req);
+            res.set_content("this is not a picture", "image/png");
+        });
+        QVERIFY(m_server.start());
+    }
+    void cleanupTestCase() { m_server.stop(); }
+
+    void secondRequestMakesNoNetworkRequest()
+    {
+        testing::TestHome home;
+        {
+            ImageDownloader downloader;
+            Result first, second;
+            downloader.fetch(img(40), this, into(first));
+            QCOMPARE(first.calls, 0); // never inside fetch()
+            QTRY_COMPARE(first.calls, 1);
+            QCOMPARE(first.image.size(), QSize(40, 10));
+            QVERIFY(first.onMainThread);
+            QCOMPARE(hits(imgPath(40)), 1);
+            QVERIFY(!downloader.cachedImage(img(40)).isNull());
+
+            downloader.fetch(img(40), this, into(second));
+            QTRY_COMPARE(second.calls, 1);
+            QCOMPARE(second.image.size(), QSize(40, 10));
+            QCOMPARE(hits(imgPath(40)), 1);
+        }
+        // A new process: memory is empty, the disk cache answers.
+        ImageDownloader later;
+        QVERIFY(later.cachedImage(img(40)).isNull());
+        Result third;
+        later.fetch(img(40), this, into(third));
+        QTRY_COMPARE(third.calls, 1);
+        QCOMPARE(third.image.size(), QSize(40, 10));
+        QCOMPARE(hits(imgPath(40)), 1);
+        // The disk cache lives under the caches folder, named by hash only.
+        const QStringList files = QDir(home.caches() + QStringLiteral("/images")).entryList(QDir::Files);
+        QCOMPARE(files, QStringList {QString::fromLatin1(ImageDownloader::cacheKey(img(40)))});
+        QCOMPARE(files.first().size(), 64);
+    }
+
+    void twoWaitersCauseOneDownload()
+    {
+        testing::TestHome home;
+        ImageDownloader downloader;
+        QObject a, b;
+        Result ra, rb;
+        const QUrl url = m_server.url(QStringLiteral("/slow?w=1&h=1"));
+        downloader.fetch(url, &a, into(ra));
+        downloader.fetch(url, &b, into(rb));
+        downloader.fetch(url, &b, into(rb)); // the same waiter twice is two completions
+        QTRY_COMPARE(m_server.arrivalCount(), 1);
+        m_server.releaseOne();
+        QTRY_COMPARE(ra.calls, 1);
+        QTRY_COMPARE(rb.calls, 2);
+        QCOMPARE(ra.image.size(), QSize(5, 5));
+        QCOMPARE(hits(QStringLiteral("/slow?w=1&h=1")), 1);
+        QCOMPARE(downloader.pendingCount(), 0);
+    }
+
+    void cancelAndDestroyedWaiters()
+    {
+        testing::TestHome home;
+        ImageDownloader downloader;
+        auto* gone = new QObject;
+        QObject cancelled, kept;
+        Result rg, rc, rk;
+        const QUrl url = m_server.url(QStringLiteral("/slow?w=2&h=2"));
+        downloader.fetch(url, gone, into(rg));
+        downloader.fetch(url, &cancelled, into(rc));
+        downloader.fetch(url, &kept, into(rk));
+        const int before = m_server.arrivalCount();
+        QTRY_COMPARE(m_server.arrivalCount(), before + 1);
+        delete gone;
+        downloader.cancel(&cancelled);
+        m_server.releaseOne();
+        QTRY_COMPARE(rk.calls, 1);
+        QTest::qWait(50);
+        QCOMPARE(rg.calls, 0);
+        QCOMPARE(rc.calls, 0);
+    }
+
+    void lastWaiterGoneStopsTheDownload()
+    {
+        testing::TestHome home;
+        ImageDownloader downloader;
+        QObject a;
+        Result r;
+        const QUrl url = m_server.url(QStringLiteral("/slow?w=3&h=3"));
+        downloader.fetch(url, &a, into(r));
+        const int before = m_server.arrivalCount();
+        QTRY_COMPARE(m_server.arrivalCount(), before + 1);
+        downloader.cancel(url, &a);
+        QCOMPARE(downloader.pendingCount(), 0);
+        m_server.releaseOne();
+        QTest::qWait(100);
+        QCOMPARE(r.calls, 0);
+        QVERIFY(downloader.cachedImage(url).isNull());
+    }
+
+    void failuresAreNotCached_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("404") << "/missing.png";
+        QTest::newRow("not a picture") << "/garbage.png";
+    }
+    void failuresAreNotCached()
+    {
+        QFETCH(QString, path);
+        testing::TestHome home;
+        ImageDownloader downloader;
+        const int before = hits(path);
+        for (int i = 1; i <= 2; ++i) {
+            Result r;
+            downloader.fetch(m_server.url(path), this, into(r));
+            QTRY_COMPARE(r.calls, 1);
+            QVERIFY(r.image.isNull());
+            QCOMPARE(hits(path), before + i);
+        }
+        QCOMPARE(downloader.diskUsage(), 0);
+    }
+
+    void invalidAddressAnswersNull()
+    {
+        ImageDownloader downloader;
+        Result r;
+        downloader.fetch(QUrl(), this, into(r));
+        QTRY_COMPARE(r.calls, 1);
+        QVERIFY(r.image.isNull());
+    }
+
+    void memoryEvictsLeastRecentlyUsed()
+    {
+        testing::TestHome home;
+        ImageDownloader downloader;
+        const qint64 one = QImage(100, 100, QImage::Format_ARGB32).sizeInBytes();
+        downloader.setMemoryLimit(2 * one + one / 2); // room for two
+        Result ra, rb, rc;
+        downloader.fetch(img(100, 100), this, into(ra));
+        QTRY_COMPARE(ra.calls, 1);
+        downloader.fetch(img(101, 100), this, into(rb));
+        QTRY_COMPARE(rb.calls, 1);
+        QVERIFY(!downloader.cachedImage(img(100, 100)).isNull()); // A is now the most recent
+        downloader.fetch(img(102, 100), this, into(rc));
+        QTRY_COMPARE(rc.calls, 1);
+        QVERIFY(!downloader.cachedImage(img(100, 100)).isNull());
+        QVERIFY(downloader.cachedImage(img(101, 100)).isNull());
+        QVERIFY(!downloader.cachedImage(img(102, 100)).isNull());
+        QVERIFY(downloader.memoryUsage() <= downloader.memoryLimit());
+    }
+
+    void diskEvictsLeastRecentlyUsed()
+    {
+        testing::TestHome home;
+        ImageDownloader downloader;
+        const qint64 one = png(60, 60, qRgb(200, 30, 30)).size();
+        downloader.setDiskLimit(2 * one + one / 2);
+        downloader.setMemoryLimit(0); // every lookup goes to disk
+        auto get = [&](int w) {
+            Result r;
+            downloader.fetch(img(w, 60), this, into(r));
+            QTRY_COMPARE(r.calls, 1);
+            QVERIFY(!r.image.isNull());
+        };
+        get(60);
+        QTest::qWait(20);
+        get(61);
+        QTest::qWait(20);
+        get(60); // from disk: now the most recent
+        QCOMPARE(hits(imgPath(60, 60)), 1);
+        QTest::qWait(20);
+        get(62);
+        QVERIFY(downloader.diskUsage() <= downloader.diskLimit());
+        const QString dir = home.caches() + QStringLiteral("/images/");
+        QVERIFY(QFile::exists(dir + QString::fromLatin1(ImageDownloader::cacheKey(img(60, 60)))));
+        QVERIFY(!QFile::exists(dir + QString::fromLatin1(ImageDownloader::cacheKey(img(61, 60)))));
+        QVERIFY(QFile::exists(dir + QString::fromLatin1(ImageDownloader::cacheKey(img(62, 60)))));
+        downloader.clearDisk();
+        QCOMPARE(downloader.diskUsage(), 0);
+    }
+};
+
+QTEST_MAIN(TestImageDownloader)
+#include "tst_ImageDownloader.moc"
