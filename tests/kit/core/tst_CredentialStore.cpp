@@ -2,6 +2,10 @@
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QStandardPaths>
 #include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,6 +30,54 @@ int noBusChild(int argc, char** argv)
     if (CredentialStore::get(QStringLiteral("TXWeiboSharer_accessToken")))
         return 11;
     std::puts("refused");
+    return 0;
+}
+
+const char* const kMuteServiceEnv = "KIT_CREDENTIALS_MUTE_SERVICE";
+const char* const kUnansweredChildEnv = "KIT_CREDENTIALS_UNANSWERED_CHILD";
+
+// Takes the names of the secret services and answers no call at all.
+class MuteService : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return true; }
+};
+
+int muteService(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    MuteService mute;
+    bus.registerVirtualObject(QStringLiteral("/"), &mute, QDBusConnection::SubPath);
+    for (const char* name : {"org.freedesktop.secrets", "org.kde.kwalletd5", "org.kde.kwalletd6", "org.kde.kwalletd"})
+        bus.registerService(QString::fromLatin1(name));
+    std::puts("ready");
+    std::fflush(stdout);
+    return app.exec();
+}
+
+// Inside a private session bus: a secret service that never answers must not hold the caller.
+int unansweredChild(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QProcess service;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QString::fromLatin1(kUnansweredChildEnv));
+    env.insert(QString::fromLatin1(kMuteServiceEnv), QStringLiteral("1"));
+    service.setProcessEnvironment(env);
+    service.start(QCoreApplication::applicationFilePath(), {});
+    if (!service.waitForReadyRead(30000))
+        return 20;
+    CredentialStore::useMemoryBackendForTesting(false);
+    CredentialStore::setTimeout(1000);
+    const bool stored = CredentialStore::set(QStringLiteral("RenRenSharer_accessToken"), QString::fromLatin1(kToken));
+    const bool read = CredentialStore::get(QStringLiteral("RenRenSharer_accessToken")).has_value();
+    service.kill();
+    service.waitForFinished();
+    if (stored)
+        return 21;
+    if (read)
+        return 22;
     return 0;
 }
 
@@ -87,10 +139,36 @@ private slots:
             QVERIFY2(!f.readAll().contains(kToken), qPrintable(f.fileName()));
         }
     }
+
+    void unansweringSecretServiceDoesNotHang()
+    {
+        const QString runSession = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+        if (runSession.isEmpty())
+            QSKIP("needs dbus-run-session for a private session bus");
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(v));
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+        env.insert("XDG_DATA_HOME", home.path() + "/data");
+        env.insert(kUnansweredChildEnv, "1");
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(runSession, {QStringLiteral("--"), QCoreApplication::applicationFilePath()});
+        // Generous bound: this guards against hanging, it is no speed check.
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, qPrintable(QString::number(child.exitCode()) + child.readAllStandardError()));
+    }
 };
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsSet(kMuteServiceEnv))
+        return muteService(argc, argv);
+    if (qEnvironmentVariableIsSet(kUnansweredChildEnv))
+        return unansweredChild(argc, argv);
     if (qEnvironmentVariableIsSet(kChildEnv))
         return noBusChild(argc, argv);
     QCoreApplication app(argc, argv);
