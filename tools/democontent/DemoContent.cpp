@@ -1,0 +1,155 @@
+#include "DemoContent.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentMap>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace plenx::democontent {
+
+namespace {
+
+QString text(SQLite::Statement& st, const char* column)
+{
+    const SQLite::Column c = st.getColumn(column);
+    return c.isNull() ? QString() : QString::fromStdString(c.getString()).trimmed();
+}
+
+qint64 integer(SQLite::Statement& st, const char* column)
+{
+    bool ok = false;
+    const qint64 n = text(st, column).toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+bool saveImage(const QImage& image, const QString& path, const char* format, int quality)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!image.save(&file, format, quality))
+        return false;
+    return file.commit();
+}
+
+} // namespace
+
+QList<School> readSchools(const QString& cataloguePath, QString* error)
+{
+    QList<School> schools;
+    try {
+        SQLite::Database db(cataloguePath.toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement st(db, "SELECT * FROM cmsware_publish_9");
+        while (st.executeStep()) {
+            School s;
+            s.indexID = qint32(integer(st, "IndexID"));
+            if (s.indexID <= 0)
+                continue;
+            s.contentID = integer(st, "ContentID");
+            s.name = text(st, "S_Name");
+            s.englishName = text(st, "E_Name");
+            s.letter = text(st, "E_letter");
+            s.state = text(st, "state");
+            s.city = text(st, "City");
+            s.type = text(st, "type");
+            s.sat = text(st, "sat");
+            s.livingCost = text(st, "Life_Fear");
+            s.students = text(st, "students");
+            s.international = text(st, "international_studen");
+            const qint64 rank = integer(st, "USnews_Pm");
+            s.rank = rank > 0 && rank < 99999999 ? int(rank) : 0;
+            s.founded = int(integer(st, "foundtime"));
+            s.tuition = integer(st, "tuition");
+            bool ok = false;
+            const double rate = text(st, "admission_rate").toDouble(&ok);
+            s.admissionRate = ok && rate > 0 && rate <= 1 ? rate : -1;
+            if (s.name.isEmpty())
+                s.name = s.englishName;
+            schools << s;
+        }
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return {};
+    }
+    std::sort(schools.begin(), schools.end(), [](const School& a, const School& b) {
+        const int ra = a.rank ? a.rank : INT_MAX, rb = b.rank ? b.rank : INT_MAX;
+        return ra != rb ? ra < rb : a.indexID < b.indexID;
+    });
+    return schools;
+}
+
+bool generate(const Options& options, QString* error)
+{
+    QString readError;
+    QList<School> schools;
+    if (QFileInfo::exists(options.cataloguePath)) {
+        schools = readSchools(options.cataloguePath, &readError);
+        if (schools.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("no schools in %1 %2").arg(options.cataloguePath, readError);
+            return false;
+        }
+    }
+
+    const QDir out(options.outDir);
+    const QString staticDir = out.filePath(QStringLiteral("static"));
+    // Our own folders only: the catalogue builder writes catalogue/ beside them.
+    QDir(staticDir + QStringLiteral("/logos")).removeRecursively();
+    QDir(staticDir + QStringLiteral("/photos")).removeRecursively();
+    QDir().mkpath(staticDir + QStringLiteral("/logos"));
+
+    // One logo per school, at the address the catalogue's Logo column names.
+    std::atomic<int> failures{0};
+    QtConcurrent::blockingMap(schools, [&](const School& s) {
+        if (!saveImage(renderLogo(s), staticDir + QStringLiteral("/logos/%1.png").arg(s.indexID), "PNG", -1))
+            ++failures;
+    });
+
+    QList<service::PhotoRow> photos;
+    struct Job {
+        School school;
+        int number;
+    };
+    QList<Job> jobs;
+    for (const School& s : schools.mid(0, options.photoSchools)) {
+        QDir().mkpath(staticDir + QStringLiteral("/photos/%1").arg(s.indexID));
+        for (int n = 1; n <= options.photosPerSchool; ++n) {
+            jobs << Job{s, n};
+            service::PhotoRow row;
+            row.schoolID = s.indexID;
+            row.position = n;
+            row.imagePath = QStringLiteral("photos/%1/%2.jpg").arg(s.indexID).arg(n);
+            row.pageURL = QStringLiteral("http://school.plenx.example/%1/photos/%2.html").arg(s.contentID).arg(n);
+            row.schoolIdAsText = n == options.photosPerSchool && s.indexID % 2 == 0;
+            photos << row;
+        }
+    }
+    QtConcurrent::blockingMap(jobs, [&](const Job& j) {
+        const QString path = staticDir + QStringLiteral("/photos/%1/%2.jpg").arg(j.school.indexID).arg(j.number);
+        if (!saveImage(renderPhoto(j.school, j.number), path, "JPG", 82))
+            ++failures;
+    });
+    if (failures > 0) {
+        if (error)
+            *error = QStringLiteral("%1 pictures could not be written").arg(failures.load());
+        return false;
+    }
+
+    const QList<service::HeadlineRow> headlines = makeHeadlines(schools, options.reference, options.headlineCount);
+    const QMap<QString, QString> meta{
+        {QString::fromLatin1(service::contentdb::kMetaRelativeDates), QStringLiteral("1")},
+        {QString::fromLatin1(service::contentdb::kMetaCatalogueVersion), options.updateVersion},
+        {QString::fromLatin1(service::contentdb::kMetaCatalogueFile),
+         QStringLiteral("catalogue/plenx-%1.db").arg(options.updateVersion)},
+        {QString::fromLatin1(service::contentdb::kMetaAppVersion), options.appVersion},
+        {QStringLiteral("referenceDate"), QString::number(options.reference.toSecsSinceEpoch())},
+    };
+    return service::contentdb::write(out.filePath(QStringLiteral("content.db")), headlines, photos, meta, error);
+}
+
+} // namespace plenx::democontent
