@@ -1,5 +1,7 @@
 #include "kit/overlays/OverlayTiming.h"
 
+#include "kit/ui/Animation.h"
+
 #include <QtGlobal>
 #include <atomic>
 #include <cmath>
@@ -18,7 +20,13 @@ int scaled(int ms, double scale)
 }
 } // namespace
 
-int OverlayTiming::animation(int milliseconds) { return scaled(milliseconds, g_animationScale.load()); }
+int OverlayTiming::animation(int milliseconds)
+{
+    // The kit's one switch for instant animations (tests, the tour) applies here too.
+    if (!ui::Animation::animationsEnabled())
+        return 0;
+    return scaled(milliseconds, g_animationScale.load());
+}
 int OverlayTiming::delay(int milliseconds) { return scaled(milliseconds, g_delayScale.load()); }
 void OverlayTiming::setAnimationScale(double scale) { g_animationScale = qMax(0.0, scale); }
 void OverlayTiming::setDelayScale(double scale) { g_delayScale = qMax(0.0, scale); }

@@ -2,7 +2,8 @@
 
 namespace kit {
 
-// Durations of the overlays' animations and delayed hides. Tests make animations instant and
+// Durations of the overlays' animations and delayed hides. Animations are also instant while
+// ui::Animation's animations are off. Tests make animations instant and
 // shrink delays so that a 1.5 s notice hides within milliseconds; the requested delays stay
 // readable on the overlays themselves.
 class OverlayTiming {

@@ -1,5 +1,8 @@
 #include "kit/overlays/OverlayView.h"
 
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
@@ -94,6 +97,8 @@ QWidget* OverlayView::defaultHost()
 {
     if (g_defaultHost)
         return g_defaultHost;
+    if (ui::Window* key = ui::Window::keyWindow())
+        return key;
     if (QWidget* w = QApplication::activeWindow())
         return w;
     const auto tops = QApplication::topLevelWidgets();
