@@ -76,13 +76,15 @@ kit::HttpRequest* ZYFreeEstimateForm::submit(QObject* delegate, int tag) const
     request->setPostBody(body(), contentType());
     request->setTimeoutSeconds(ZYContentService::requestTimeoutSeconds());
     request->setTag(tag);
-    request->setDelegate(new ZYFreeEstimateRelay(delegate));
+    // The relay lives as long as the request, cancelled or not.
+    request->setDelegate(new ZYFreeEstimateRelay(delegate, request));
     request->start();
     return request;
 }
 
-ZYFreeEstimateRelay::ZYFreeEstimateRelay(QObject* caller)
-    : m_caller(caller)
+ZYFreeEstimateRelay::ZYFreeEstimateRelay(QObject* caller, QObject* parent)
+    : QObject(parent)
+    , m_caller(caller)
 {
 }
 
@@ -99,12 +101,10 @@ void ZYFreeEstimateRelay::requestFinished(kit::HttpRequest* request)
         else
             t->requestFailed(request);
     }
-    deleteLater();
 }
 
 void ZYFreeEstimateRelay::requestFailed(kit::HttpRequest* request)
 {
     if (auto* t = target())
         t->requestFailed(request);
-    deleteLater();
 }

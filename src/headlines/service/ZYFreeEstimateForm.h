@@ -47,12 +47,12 @@ struct ZYFreeEstimateForm {
     kit::HttpRequest* submit(QObject* delegate, int tag = 0) const;
 };
 
-// Passes a form submission's outcome on, turning a non-2xx answer into a failure. Deletes itself
-// after the one callback; drops it when the caller is gone.
+// Passes a form submission's outcome on, turning a non-2xx answer into a failure; drops it when
+// the caller is gone.
 class ZYFreeEstimateRelay : public QObject, public kit::HttpRequestDelegate {
     Q_OBJECT
 public:
-    explicit ZYFreeEstimateRelay(QObject* caller);
+    ZYFreeEstimateRelay(QObject* caller, QObject* parent);
     void requestFinished(kit::HttpRequest* request) override;
     void requestFailed(kit::HttpRequest* request) override;
 

@@ -194,9 +194,12 @@ void tst_ContentClient::headlinePagesFeedTheCache()
 void tst_ContentClient::schoolListTravelsInOrder()
 {
     QSignalSpy started(kit::HttpQueue::shared(), &kit::HttpQueue::requestStarted);
-    const Outcome o = runOne([](Recorder* r) {
-        ZYContentService::requestNewsForSchools({12, 7, 30}, 0, ZYContentService::kMaxPublishDate, r);
+    double timeout = 0;
+    const Outcome o = runOne([&](Recorder* r) {
+        timeout = ZYContentService::requestNewsForSchools({12, 7, 30}, 0, ZYContentService::kMaxPublishDate, r)
+                      ->timeoutSeconds();
     });
+    QCOMPARE(timeout, 30.0);
     QVERIFY(o.finished);
     QCOMPARE(o.status, 200); // the service took the list as one
     QCOMPARE(started.size(), 1);
