@@ -106,6 +106,16 @@ void Application::setStatusBarHidden(bool hidden)
     emit statusBarHiddenChanged(hidden);
 }
 
+bool Application::isActive() const { return m_active; }
+
+void Application::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    emit activeChanged(active);
+}
+
 void Application::registerForRemoteNotifications(int typeMask, QObject* context,
                                                  std::function<void(const QByteArray&)> registered,
                                                  std::function<void(const QString&)> failed)
@@ -179,6 +189,7 @@ void Application::reset()
     m_opened.clear();
     setApplicationIconBadgeNumber(0);
     setStatusBarHidden(false);
+    setActive(true);
     m_notificationTypes = 0;
     m_registrationError.clear();
     m_launchOptions.clear();

@@ -41,6 +41,10 @@ public:
     bool isStatusBarHidden() const;
     void setStatusBarHidden(bool hidden);
 
+    // Whether the program is in front and taking input; the UI layer keeps it up to date.
+    bool isActive() const;
+    void setActive(bool active);
+
     // Asks for a device token. The token is 32 random bytes made once and kept in the user
     // defaults, delivered later on the main thread; when the setting
     // "remoteNotificationRegistrationError" (or setRegistrationError) names an error, failed is
@@ -68,6 +72,7 @@ public:
 signals:
     void applicationIconBadgeNumberChanged(int number);
     void statusBarHiddenChanged(bool hidden);
+    void activeChanged(bool active);
     void urlOpened(const QUrl& url);
     void remoteNotificationReceived(const QVariantMap& payload);
 
@@ -80,6 +85,7 @@ private:
     QList<QUrl> m_opened;
     int m_badge = 0;
     bool m_statusBarHidden = false;
+    bool m_active = true;
     int m_notificationTypes = 0;
     QString m_registrationError;
     QVariantMap m_launchOptions;

@@ -107,7 +107,8 @@ HttpRequest::Method HttpRequest::method() const { return m_d->method; }
 
 void HttpRequest::setPostBody(const QByteArray& body, const QByteArray& contentType)
 {
-    m_d->method = Method::Post;
+    if (m_d->method == Method::Get)
+        m_d->method = Method::Post;
     m_d->body = body;
     m_d->contentType = contentType;
 }
@@ -366,11 +367,21 @@ void HttpQueue::launch(HttpRequest* r)
     request.setRawHeader("Accept-Encoding", "gzip, deflate");
     for (const auto& h : d->headers)
         request.setRawHeader(h.first, h.second);
-    if (d->method == HttpRequest::Method::Post && !d->contentType.isEmpty())
+    if (d->method != HttpRequest::Method::Get && !d->contentType.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, d->contentType);
 
-    QNetworkReply* reply = d->method == HttpRequest::Method::Post ? m_impl->manager->post(request, d->body)
-                                                                  : m_impl->manager->get(request);
+    QNetworkReply* reply = nullptr;
+    switch (d->method) {
+    case HttpRequest::Method::Get:
+        reply = m_impl->manager->get(request);
+        break;
+    case HttpRequest::Method::Post:
+        reply = m_impl->manager->post(request, d->body);
+        break;
+    case HttpRequest::Method::Put:
+        reply = m_impl->manager->put(request, d->body);
+        break;
+    }
     d->reply = reply;
 
     d->timer = new QTimer(r);

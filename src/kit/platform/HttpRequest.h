@@ -28,7 +28,7 @@ public:
 class HttpRequest : public QObject {
     Q_OBJECT
 public:
-    enum class Method { Get, Post };
+    enum class Method { Get, Post, Put }; // Put carries the body set by setPostBody
 
     explicit HttpRequest(const QUrl& url);
     ~HttpRequest() override;
@@ -36,7 +36,8 @@ public:
     QUrl url() const;
     void setMethod(Method m);
     Method method() const;
-    // url-encoded POST body; contentType such as "application/x-www-form-urlencoded; charset=utf-8"
+    // url-encoded POST body; contentType such as "application/x-www-form-urlencoded; charset=utf-8".
+    // Makes a GET request a POST; a PUT stays a PUT.
     void setPostBody(const QByteArray& body, const QByteArray& contentType);
     void setHeader(const QByteArray& name, const QByteArray& value);
     void setTimeoutSeconds(double seconds); // 30 unless set
