@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentMap>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -13,18 +14,33 @@ namespace plenx::democontent {
 
 namespace {
 
-QString text(SQLite::Statement& st, const char* column)
-{
-    const SQLite::Column c = st.getColumn(column);
-    return c.isNull() ? QString() : QString::fromStdString(c.getString()).trimmed();
-}
+// Catalogue columns by name; a column the catalogue lacks reads as empty.
+class Row {
+public:
+    explicit Row(SQLite::Statement& st) : m_st(st)
+    {
+        for (int i = 0; i < st.getColumnCount(); ++i)
+            m_columns.insert(QString::fromUtf8(st.getColumnName(i)), i);
+    }
+    QString text(const char* column) const
+    {
+        const int i = m_columns.value(QString::fromLatin1(column), -1);
+        if (i < 0)
+            return {};
+        const SQLite::Column c = m_st.getColumn(i);
+        return c.isNull() ? QString() : QString::fromStdString(c.getString()).trimmed();
+    }
+    qint64 integer(const char* column) const
+    {
+        bool ok = false;
+        const qint64 n = text(column).toLongLong(&ok);
+        return ok ? n : 0;
+    }
 
-qint64 integer(SQLite::Statement& st, const char* column)
-{
-    bool ok = false;
-    const qint64 n = text(st, column).toLongLong(&ok);
-    return ok ? n : 0;
-}
+private:
+    SQLite::Statement& m_st;
+    QHash<QString, int> m_columns;
+};
 
 bool saveImage(const QImage& image, const QString& path, const char* format, int quality)
 {
@@ -44,28 +60,29 @@ QList<School> readSchools(const QString& cataloguePath, QString* error)
     try {
         SQLite::Database db(cataloguePath.toStdString(), SQLite::OPEN_READONLY);
         SQLite::Statement st(db, "SELECT * FROM cmsware_publish_9");
+        const Row row(st);
         while (st.executeStep()) {
             School s;
-            s.indexID = qint32(integer(st, "IndexID"));
+            s.indexID = qint32(row.integer("IndexID"));
             if (s.indexID <= 0)
                 continue;
-            s.contentID = integer(st, "ContentID");
-            s.name = text(st, "S_Name");
-            s.englishName = text(st, "E_Name");
-            s.letter = text(st, "E_letter");
-            s.state = text(st, "state");
-            s.city = text(st, "City");
-            s.type = text(st, "type");
-            s.sat = text(st, "sat");
-            s.livingCost = text(st, "Life_Fear");
-            s.students = text(st, "students");
-            s.international = text(st, "international_studen");
-            const qint64 rank = integer(st, "USnews_Pm");
+            s.contentID = row.integer("ContentID");
+            s.name = row.text("S_Name");
+            s.englishName = row.text("E_Name");
+            s.letter = row.text("E_letter");
+            s.state = row.text("state");
+            s.city = row.text("City");
+            s.type = row.text("type");
+            s.sat = row.text("sat");
+            s.livingCost = row.text("Life_Fear");
+            s.students = row.text("students");
+            s.international = row.text("international_studen");
+            const qint64 rank = row.integer("USnews_Pm");
             s.rank = rank > 0 && rank < 99999999 ? int(rank) : 0;
-            s.founded = int(integer(st, "foundtime"));
-            s.tuition = integer(st, "tuition");
+            s.founded = int(row.integer("foundtime"));
+            s.tuition = row.integer("tuition");
             bool ok = false;
-            const double rate = text(st, "admission_rate").toDouble(&ok);
+            const double rate = row.text("admission_rate").toDouble(&ok);
             s.admissionRate = ok && rate > 0 && rate <= 1 ? rate : -1;
             if (s.name.isEmpty())
                 s.name = s.englishName;
