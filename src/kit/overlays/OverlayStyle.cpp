@@ -1,6 +1,7 @@
 #include "kit/overlays/OverlayStyle.h"
 
 #include "kit/core/Resources.h"
+#include "kit/ui/Font.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,10 +11,7 @@ namespace kit::overlay_style {
 
 QFont font(int pixelSize, bool bold)
 {
-    QFont f;
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    return bold ? ui::Font::boldSystemFontOfSize(pixelSize) : ui::Font::systemFontOfSize(pixelSize);
 }
 
 QPixmap picture(const QString& name, const QWidget* forWidget)

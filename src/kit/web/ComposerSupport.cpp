@@ -80,6 +80,7 @@ ComposerView::ComposerView(const QString& title, QWidget* parent)
     m_layout = new QVBoxLayout(m_content);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    setNeedsLayout();
 }
 
 QLabel* ComposerView::addRow(const QString& caption, const QString& value, const QString& objectName)

@@ -119,7 +119,10 @@ private slots:
         QCOMPARE(m_window->modalStack().size(), 1);
         QVERIFY(mail->view()->isVisible());
         QCOMPARE(mail->view()->findChild<QLabel*>(QStringLiteral("mailSubject"))->text(), mail->subject());
-        QCOMPARE(mail->view()->findChild<QLabel*>(QStringLiteral("mailTo"))->text(), QString());
+        QLabel* to = mail->view()->findChild<QLabel*>(QStringLiteral("mailTo"));
+        QCOMPARE(to->text(), QString());
+        // The rows start below the bar, not under it.
+        QVERIFY(to->mapTo(mail->view(), QPoint(0, 0)).y() >= 44);
         const QString attachments = mail->view()->findChild<QLabel*>(QStringLiteral("mailAttachments"))->text();
         QVERIFY(attachments.contains(QStringLiteral("sns_plenx.jpg")));
         // The HTML is rendered, not shown as markup.

@@ -236,6 +236,25 @@ private slots:
         QCOMPARE(rec.failures.size(), 1);
     }
 
+    void stoppingReportsCancelled()
+    {
+        LoopbackServer silent(true);
+        WebView view(QRectF(0, 0, 320, 400), &m_window);
+        Recorder rec;
+        view.setDelegate(&rec);
+        QSignalSpy started(&view, &WebView::didStartLoad);
+        QSignalSpy failed(&view, &WebView::didFailLoad);
+        view.loadRequest({silent.url(QStringLiteral("/slow")), 30, kit::URLRequestCachePolicy::UseProtocolCachePolicy});
+        QVERIFY(started.wait(kLoad));
+        QVERIFY(view.isLoading());
+        view.stopLoading();
+        QVERIFY(failed.count() == 1 || failed.wait(kLoad));
+        QCOMPARE(rec.failures.at(0).code, int(kit::WebViewError::Cancelled));
+        QVERIFY(!view.isLoading());
+        QTest::qWait(1200);
+        QCOMPARE(rec.failures.size(), 1); // and no time-out after it
+    }
+
     void unreachableServerFails()
     {
         quint16 port;
