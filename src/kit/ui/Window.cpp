@@ -1,5 +1,6 @@
 #include "kit/ui/Window.h"
 
+#include "kit/platform/Application.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ScrollView.h"
@@ -87,6 +88,11 @@ Window::Window(QWidget* parent) : View(Screen::bounds(), parent)
     setBackgroundColor(Qt::black);
     m_statusBar = new StatusBar(this);
     m_statusBar->show();
+    // The platform's application services hold the status-bar state; the window shows it.
+    auto* app = kit::Application::shared();
+    m_statusBarHidden = app->isStatusBarHidden();
+    m_statusBar->setHidden(m_statusBarHidden);
+    connect(app, &kit::Application::statusBarHiddenChanged, this, [this](bool hidden) { setStatusBarHidden(hidden, false); });
 }
 
 Window::~Window()
@@ -163,6 +169,8 @@ void Window::setStatusBarHidden(bool hidden, bool animated)
         return;
     m_statusBarHidden = hidden;
     m_statusBar->setHidden(hidden);
+    if (kit::Application::shared()->isStatusBarHidden() != hidden)
+        kit::Application::shared()->setStatusBarHidden(hidden);
     if (animated)
         Animation::animate(0.3, [this] { layoutRoot(); });
     else

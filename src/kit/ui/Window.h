@@ -1,12 +1,12 @@
 #pragma once
 #include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
 
 #include <QPointer>
 #include <functional>
 
 namespace kit::ui {
 
-class ViewController;
 
 // The phone's screen: 320 points wide, 480 high or 568 with the tall option.
 class Screen {
