@@ -76,6 +76,7 @@ void MailComposeViewController::loadView()
     connect(v->sendItem(), &ui::BarButtonItem::triggered, this, &MailComposeViewController::send);
     setView(v);
     refresh();
+    v->layoutIfNeeded();
 }
 
 void MailComposeViewController::refresh()

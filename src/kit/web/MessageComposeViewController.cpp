@@ -44,6 +44,7 @@ void MessageComposeViewController::loadView()
     connect(v->sendItem(), &ui::BarButtonItem::triggered, this, &MessageComposeViewController::send);
     setView(v);
     refresh();
+    v->layoutIfNeeded();
 }
 
 void MessageComposeViewController::refresh()
