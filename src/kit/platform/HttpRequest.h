@@ -40,7 +40,9 @@ public:
     // Makes a GET request a POST; a PUT stays a PUT.
     void setPostBody(const QByteArray& body, const QByteArray& contentType);
     void setHeader(const QByteArray& name, const QByteArray& value);
-    void setTimeoutSeconds(double seconds); // 30 unless set
+    // 30 unless set (0 or less: 30). Counted from the start and from each sign of progress, so
+    // a long download that keeps moving is not cut off; a silent peer fails at the time-out.
+    void setTimeoutSeconds(double seconds);
     double timeoutSeconds() const;
 
     // Free per-request values for the caller's dispatch (the "request kind").
@@ -53,7 +55,8 @@ public:
     void setDelegate(QObject* delegateObject);
 
     // Download mode: the body goes to a temporary file beside destination; when the exchange
-    // completes, accept(tempPath, status) decides whether it replaces destination (rename).
+    // completes, accept(tempPath, status) decides whether it replaces destination (rename);
+    // without an accept function a 2xx status is accepted.
     // Not accepted, failed or cancelled: the temporary file is removed and destination is untouched.
     // A rejected file is reported as requestFailed with errorString() saying so.
     void setDownloadDestination(const QString& destination,

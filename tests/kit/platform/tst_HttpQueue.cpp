@@ -28,7 +28,7 @@ public:
         text = r->responseString();
         responseUrl = r->responseUrl();
         tags.append(r->tag());
-        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+        onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
         contentType = r->responseHeader("content-type");
     }
     void requestFailed(HttpRequest* r) override
@@ -36,7 +36,7 @@ public:
         ++failed;
         timedOut = r->timedOut();
         error = r->errorString();
-        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+        onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     }
     void requestProgress(HttpRequest*, double fraction) override { progress.append(fraction); }
 

@@ -38,7 +38,7 @@ ImageDownloader::Completion into(Result& r)
     return [&r](const QImage& image, const QUrl&) {
         ++r.calls;
         r.image = image;
-        r.onMainThread = r.onMainThread && QThread::currentThread() == qApp->thread();
+        r.onMainThread = r.onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     };
 }
 
