@@ -1,0 +1,23 @@
+#include "app/chrome/ZYToolbarSupport.h"
+
+#include "kit/core/AppInfo.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Toolbar.h"
+
+using namespace kit::ui;
+
+ImageView* setToolbarBackgroundImageToolbar(const QString& imageName, Toolbar* toolbar)
+{
+    if (!toolbar)
+        return nullptr;
+    auto* view = new ImageView(Image::named(imageName));
+    view->setObjectName(QStringLiteral("toolbarBackgroundImage"));
+    view->setFrame(QRectF(0, 0, toolbar->bounds().width(), toolbar->bounds().height()));
+    view->setAutoresizingMask(FlexibleWidth);
+    view->setUserInteractionEnabled(false);
+    // Later systems draw the bar's own background as its back-most subview.
+    const int major = kit::AppInfo::systemVersion().section(QLatin1Char('.'), 0, 0).toInt();
+    toolbar->insertSubviewAtIndex(view, major > 4 ? 1 : 0);
+    toolbar->setBackgroundColor(Qt::transparent);
+    return view;
+}
