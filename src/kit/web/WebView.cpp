@@ -196,8 +196,12 @@ bool WebView::decideNavigation(const QUrl& url, WebViewNavigationType type, bool
         allow = m_delegate->webViewShouldStartLoadWithRequestNavigationType(this, url, type);
     if (!guard)
         return false;
-    if (!allow && isMainFrame)
-        m_refused = url;
+    if (isMainFrame) {
+        if (allow)
+            m_refused.clear();
+        else
+            m_refused = url;
+    }
     return allow;
 }
 
