@@ -203,12 +203,12 @@ void NavigationBar::layoutSubviews()
         QSizeF s = m_shownLeft->frame().size();
         if (m_shownLeft == m_backButton)
             s = QSizeF(qBound(50.0, m_backButton->sizeThatFits(QSizeF()).width(), 110.0), 30);
-        m_shownLeft->setFrame(QRectF(kSideMargin, std::round((b.height() - s.height()) / 2), s.width(), s.height()));
+        m_shownLeft->setFrame(QRectF(kSideMargin, (b.height() - s.height()) / 2, s.width(), s.height()));
         leftEdge = m_shownLeft->frame().right() + kTitleGap;
     }
     if (m_shownRight) {
         const QSizeF s = m_shownRight->frame().size();
-        m_shownRight->setFrame(QRectF(b.width() - kSideMargin - s.width(), std::round((b.height() - s.height()) / 2),
+        m_shownRight->setFrame(QRectF(b.width() - kSideMargin - s.width(), (b.height() - s.height()) / 2,
                                       s.width(), s.height()));
         rightEdge = m_shownRight->frame().left() - kTitleGap;
     }

@@ -45,10 +45,11 @@ void NavigationController::takeOwnership(ViewController* controller)
     if (!controller->parent())
         controller->setParent(this);
     addChildViewController(controller);
+    disconnect(controller, &ViewController::toolbarItemsChanged, this, nullptr);
     connect(controller, &ViewController::toolbarItemsChanged, this, [this, controller] {
         if (topViewController() == controller)
             syncToolbarItems();
-    }, Qt::UniqueConnection);
+    });
 }
 
 void NavigationController::release(const QList<ViewController*>& controllers)
@@ -280,6 +281,8 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
                                       bool animated, const QList<ViewController*>& released)
 {
     const bool visible = isViewLoaded() && isAppearingOrAppeared();
+    if (to && isViewLoaded())
+        to->view(); // loaded before any appearance call, as on the phone
     const bool slide = animated && visible && Animation::animationsEnabled() && from && to && view()->isVisible();
     if (to)
         emit willShowViewController(to, animated);

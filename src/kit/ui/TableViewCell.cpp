@@ -508,12 +508,19 @@ void TableViewCell::draw(QPainter& p)
     if (!m_backgroundView)
         paintBackground(p);
     if (selection > 0 && !custom && m_selectionStyle != TableViewCellSelectionStyle::None) {
-        QLinearGradient g(b.topLeft(), b.bottomLeft());
-        g.setColorAt(0, top);
-        g.setColorAt(1, bottom);
-        p.setOpacity(selection);
-        p.fillRect(b, g);
-        p.setOpacity(1);
+        const Image picture = Image::named(m_selectionStyle == TableViewCellSelectionStyle::Gray
+                                               ? QStringLiteral("table_cell_selected_gray.png")
+                                               : QStringLiteral("table_cell_selected.png"));
+        if (!picture.isNull()) {
+            picture.draw(p, b, selection);
+        } else {
+            QLinearGradient g(b.topLeft(), b.bottomLeft());
+            g.setColorAt(0, top);
+            g.setColorAt(1, bottom);
+            p.setOpacity(selection);
+            p.fillRect(b, g);
+            p.setOpacity(1);
+        }
     }
     TableView* t = tableView();
     if (t && t->separatorStyle() == TableViewCellSeparatorStyle::SingleLine)

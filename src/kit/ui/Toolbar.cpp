@@ -165,7 +165,7 @@ void Toolbar::layoutSubviews()
                     x += kItemSpacing;
                 first = false;
                 const QSizeF s = v->frame().size();
-                v->setFrame(QRectF(std::round(x), std::round((b.height() - s.height()) / 2), s.width(), s.height()));
+                v->setFrame(QRectF(x, (b.height() - s.height()) / 2, s.width(), s.height()));
                 x += s.width();
             }
             break;

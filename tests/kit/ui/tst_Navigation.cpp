@@ -1,0 +1,340 @@
+// The navigation stack: appearance order, ownership, bars per screen, transitions, modals.
+#include "kit/ui/Animation.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Toolbar.h"
+#include "kit/ui/View.h"
+#include "kit/ui/Window.h"
+#include "support/TestHome.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace kit::ui;
+
+namespace {
+
+QStringList g_log;
+
+class Page : public ViewController {
+public:
+    explicit Page(const QString& name, QObject* parent = nullptr) : ViewController(parent), m_name(name)
+    {
+        setTitle(name);
+    }
+    void viewDidLoad() override { g_log << m_name + u" didLoad"; }
+    void viewWillAppear(bool animated) override
+    {
+        g_log << m_name + u" willAppear" + (animated ? u"*" : u"");
+        if (navigationController()) {
+            navigationController()->setNavigationBarHidden(hidesBar, false);
+            navigationController()->setToolbarHidden(!showsToolbar, false);
+        }
+    }
+    void viewDidAppear(bool animated) override { g_log << m_name + u" didAppear" + (animated ? u"*" : u""); }
+    void viewWillDisappear(bool animated) override { g_log << m_name + u" willDisappear" + (animated ? u"*" : u""); }
+    void viewDidDisappear(bool animated) override { g_log << m_name + u" didDisappear" + (animated ? u"*" : u""); }
+    bool hidesBar = false;
+    bool showsToolbar = false;
+
+private:
+    QString m_name;
+};
+
+} // namespace
+
+class TestNavigation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        g_log.clear();
+        Animation::setAnimationsEnabled(false);
+        m_home = std::make_unique<testing::TestHome>();
+        m_window = std::make_unique<Window>();
+        m_root = new Page(QStringLiteral("A"));
+        m_nav = new NavigationController(m_root);
+        m_window->setRootViewController(m_nav);
+        m_window->makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Animation::setAnimationsEnabled(false);
+        m_home.reset();
+    }
+
+    void rootAppearsWithWindow()
+    {
+        QCOMPARE(g_log, (QStringList{"A didLoad", "A willAppear", "A didAppear"}));
+        QVERIFY(m_root->isViewVisible());
+        QCOMPARE(m_root->navigationController(), m_nav);
+        // The root's view fills the space between the bar and the bottom, under the status bar.
+        QCOMPARE(m_nav->view()->frame(), QRectF(0, 20, 320, Screen::bounds().height() - 20));
+        QCOMPARE(m_root->view()->frame().size(), QSizeF(320, Screen::bounds().height() - 20 - 44));
+    }
+
+    void appearanceOrder_data()
+    {
+        QTest::addColumn<bool>("animated");
+        QTest::addColumn<bool>("animationsOn");
+        QTest::newRow("instant") << false << false;
+        QTest::newRow("animated, animations off") << true << false;
+        QTest::newRow("animated, animations on") << true << true;
+    }
+    void appearanceOrder()
+    {
+        QFETCH(bool, animated);
+        QFETCH(bool, animationsOn);
+        Animation::setAnimationsEnabled(animationsOn);
+        const QString star = animated ? QStringLiteral("*") : QString();
+        auto* b = new Page(QStringLiteral("B"));
+        g_log.clear();
+        m_nav->pushViewController(b, animated);
+        if (animationsOn && animated) {
+            // Did-calls wait for the slide.
+            QCOMPARE(g_log, (QStringList{"B didLoad", "A willDisappear" + star, "B willAppear" + star}));
+            QVERIFY(m_nav->isTransitioning());
+            QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning(), 3000);
+        }
+        QCOMPARE(g_log, (QStringList{"B didLoad", "A willDisappear" + star, "B willAppear" + star,
+                                     "A didDisappear" + star, "B didAppear" + star}));
+        QCOMPARE(m_nav->topViewController(), b);
+        QCOMPARE(b->navigationController(), m_nav);
+
+        g_log.clear();
+        QPointer<ViewController> popped = m_nav->popViewControllerAnimated(animated);
+        QCOMPARE(popped.data(), b);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning(), 3000);
+        QCOMPARE(g_log, (QStringList{"B willDisappear" + star, "A willAppear" + star, "B didDisappear" + star,
+                                     "A didAppear" + star}));
+        // A popped screen the stack owned is gone once the event loop runs.
+        QTRY_VERIFY(popped.isNull());
+    }
+
+    void pushWhileSlidingFinishesTheFirstSlide()
+    {
+        Animation::setAnimationsEnabled(true);
+        auto* b = new Page(QStringLiteral("B"));
+        auto* c = new Page(QStringLiteral("C"));
+        m_nav->pushViewController(b, true);
+        m_nav->pushViewController(c, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning(), 3000);
+        QVERIFY(g_log.indexOf("B didAppear*") < g_log.indexOf("B willDisappear*"));
+        QCOMPARE(g_log.count("C didAppear*"), 1);
+        QCOMPARE(m_nav->viewControllers(), (QList<ViewController*>{m_root, b, c}));
+    }
+
+    void popToRootTellsOnlyTheTopAndTheRoot()
+    {
+        auto* b = new Page(QStringLiteral("B"));
+        auto* c = new Page(QStringLiteral("C"));
+        m_nav->pushViewController(b, false);
+        m_nav->pushViewController(c, false);
+        g_log.clear();
+        const auto popped = m_nav->popToRootViewControllerAnimated(false);
+        QCOMPARE(popped, (QList<ViewController*>{b, c}));
+        QCOMPARE(g_log, (QStringList{"C willDisappear", "A willAppear", "C didDisappear", "A didAppear"}));
+        QVERIFY(!m_nav->popViewControllerAnimated(false)); // the root stays
+    }
+
+    void controllerWithParentIsKeptAfterPop()
+    {
+        QObject owner;
+        QPointer<Page> b = new Page(QStringLiteral("B"), &owner);
+        m_nav->pushViewController(b, false);
+        m_nav->popViewControllerAnimated(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!b.isNull());
+        QVERIFY(!b->navigationController());
+    }
+
+    void barsFollowEachScreen()
+    {
+        auto* b = new Page(QStringLiteral("B"));
+        b->hidesBar = true;
+        b->showsToolbar = true;
+        m_nav->pushViewController(b, false);
+        QVERIFY(m_nav->isNavigationBarHidden());
+        QVERIFY(m_nav->navigationBar()->isHidden());
+        QVERIFY(!m_nav->isToolbarHidden());
+        const double h = m_nav->view()->bounds().height();
+        QCOMPARE(b->view()->frame(), QRectF(0, 0, 320, h - 44));
+        QCOMPARE(m_nav->toolbar()->frame(), QRectF(0, h - 44, 320, 44));
+        m_nav->popViewControllerAnimated(false);
+        QVERIFY(!m_nav->isNavigationBarHidden());
+        QVERIFY(m_nav->isToolbarHidden());
+        QCOMPARE(m_root->view()->frame(), QRectF(0, 0, 320, h - 44));
+    }
+
+    void backButtonAndItems()
+    {
+        auto* b = new Page(QStringLiteral("B"));
+        m_nav->pushViewController(b, false);
+        NavigationBar* bar = m_nav->navigationBar();
+        QVERIFY(bar->isBackButtonShown());
+        QCOMPARE(bar->titleLabel()->text(), QStringLiteral("B"));
+
+        b->navigationItem()->setHidesBackButton(true);
+        QVERIFY(!bar->isBackButtonShown());
+        QVERIFY(!bar->leftView());
+
+        auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
+        back->setImage(QStringLiteral("back_button.png"));
+        b->navigationItem()->setLeftBarButtonItem(new BarButtonItem(back));
+        QCOMPARE(bar->leftView(), back);
+        QCOMPARE(back->frame(), QRectF(5, 7.5, 48, 29)); // centred in the 44-point bar
+        auto* right = new Button(Button::Type::Custom, QRectF(0, 0, 62, 28));
+        b->navigationItem()->setRightBarButtonItem(new BarButtonItem(right));
+        QCOMPARE(right->frame(), QRectF(320 - 5 - 62, 8, 62, 28));
+
+        // The back button pops.
+        b->navigationItem()->setLeftBarButtonItem(nullptr);
+        b->navigationItem()->setHidesBackButton(false);
+        QVERIFY(bar->isBackButtonShown());
+        bar->backButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
+        QCOMPARE(m_nav->topViewController(), m_root);
+    }
+
+    void barBackgroundPerMetrics()
+    {
+        NavigationBar bar;
+        bar.setTintColor(colorWithRGB(0.39, 0.72, 0.62));
+        QVERIFY(bar.currentBackgroundImage().isNull());
+        bar.setBackgroundImageForBarMetrics(Image::named(QStringLiteral("navigation-bar-bg.png")), BarMetrics::Default);
+        QCOMPARE(bar.currentBackgroundImage().name(), QStringLiteral("navigation-bar-bg.png"));
+        QVERIFY(!bar.currentBackgroundImage().isNull()); // the picture ships
+        bar.setFrame(QRectF(0, 0, 480, 32));
+        QCOMPARE(bar.currentBarMetrics(), BarMetrics::LandscapePhone);
+        QCOMPARE(bar.currentBackgroundImage().name(), QStringLiteral("navigation-bar-bg.png")); // no landscape one
+        bar.setBackgroundImageForBarMetrics(Image::named(QStringLiteral("navigation-bar-bg-landscape.png")), BarMetrics::LandscapePhone);
+        QCOMPARE(bar.currentBackgroundImage().name(), QStringLiteral("navigation-bar-bg-landscape.png"));
+        bar.setFrame(QRectF(0, 0, 320, 44));
+        QCOMPARE(bar.currentBackgroundImage().name(), QStringLiteral("navigation-bar-bg.png"));
+    }
+
+    void customBarClass()
+    {
+        class MyBar : public NavigationBar {};
+        auto* bar = new MyBar;
+        NavigationController nav(new Page(QStringLiteral("X")), bar);
+        QCOMPARE(nav.navigationBar(), bar);
+        QCOMPARE(nav.view()->findChildren<MyBar*>().size(), 1);
+    }
+
+    void transitionsOnTheNavigationView_data()
+    {
+        QTest::addColumn<bool>("animationsOn");
+        QTest::newRow("instant") << false;
+        QTest::newRow("animated") << true;
+    }
+    void transitionsOnTheNavigationView()
+    {
+        QFETCH(bool, animationsOn);
+        Animation::setAnimationsEnabled(animationsOn);
+        auto* b = new Page(QStringLiteral("B"));
+        m_nav->view()->addTransition(Transition::fade(0.4, Transition::Subtype::FromTop, AnimationCurve::Linear));
+        m_nav->pushViewController(b, false);
+        // No slide: the did-calls come at once, and the transition is on record.
+        QVERIFY(g_log.contains("B didAppear"));
+        const auto t = m_nav->view()->lastTransition();
+        QVERIFY(t);
+        QCOMPARE(t->type, Transition::Type::Fade);
+        QCOMPARE(t->subtype, Transition::Subtype::FromTop);
+        QCOMPARE(t->duration, 0.4);
+        QCOMPARE(t->timing, AnimationCurve::Linear);
+        m_nav->view()->addTransition(Transition::moveIn(0.5, Transition::Subtype::FromBottom));
+        m_nav->popViewControllerAnimated(false);
+        QCOMPARE(m_nav->view()->lastTransition()->type, Transition::Type::MoveIn);
+        QCOMPARE(m_nav->view()->transitionCount(), 2);
+        if (animationsOn)
+            QTRY_COMPARE_WITH_TIMEOUT(m_nav->view()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 3, 3000);
+    }
+
+    void toolbarItemsWithFlexibleSpaces()
+    {
+        auto* b = new Page(QStringLiteral("B"));
+        b->showsToolbar = true;
+        auto* share = new Button(Button::Type::Custom, QRectF(0, 0, 70, 19));
+        auto* collect = new Button(Button::Type::Custom, QRectF(0, 0, 70, 19));
+        b->setToolbarItems({new BarButtonItem(share), BarButtonItem::flexibleSpace(), new BarButtonItem(collect)});
+        m_nav->pushViewController(b, false);
+        QCOMPARE(share->frame(), QRectF(12, 12.5, 70, 19));
+        QCOMPARE(collect->frame().right(), 320.0 - 12);
+        auto* mid = new Button(Button::Type::Custom, QRectF(0, 0, 224, 35));
+        b->setToolbarItems({BarButtonItem::flexibleSpace(), new BarButtonItem(mid), BarButtonItem::flexibleSpace()});
+        QCOMPARE(mid->frame().center().x(), 160.0);
+    }
+
+    void modalPresentation_data()
+    {
+        QTest::addColumn<bool>("animationsOn");
+        QTest::newRow("instant") << false;
+        QTest::newRow("animated") << true;
+    }
+    void modalPresentation()
+    {
+        QFETCH(bool, animationsOn);
+        Animation::setAnimationsEnabled(animationsOn);
+        QPointer<Page> m = new Page(QStringLiteral("M"));
+        g_log.clear();
+        m_root->presentModalViewController(m, true);
+        QTRY_VERIFY_WITH_TIMEOUT(g_log.contains("M didAppear*"), 3000);
+        QCOMPARE(g_log, (QStringList{"M didLoad", "A willDisappear*", "M willAppear*", "A didDisappear*", "M didAppear*"}));
+        QCOMPARE(m_root->modalViewController(), m.data());
+        QCOMPARE(m->presentingViewController(), m_root);
+        QCOMPARE(m_window->frontViewController(), m.data());
+        QCOMPARE(m->view()->frame(), QRectF(0, 20, 320, Screen::bounds().height() - 20));
+        g_log.clear();
+        bool completed = false;
+        m->dismissModalViewControllerAnimated(true, [&] { completed = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(completed, 3000);
+        QCOMPARE(g_log, (QStringList{"M willDisappear*", "A willAppear*", "M didDisappear*", "A didAppear*"}));
+        QVERIFY(!m_root->modalViewController());
+        QTRY_VERIFY(m.isNull());
+    }
+
+    void statusBarHidingFreesItsSpace()
+    {
+        QSignalSpy spy(m_window.get(), &Window::statusBarHiddenChanged);
+        m_window->setStatusBarHidden(true);
+        QCOMPARE(m_nav->view()->frame(), QRectF(0, 0, 320, Screen::bounds().height()));
+        QVERIFY(m_window->statusBar()->isHidden());
+        m_window->setStatusBarHidden(false);
+        QCOMPARE(m_nav->view()->frame().top(), 20.0);
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void viewUnloadsOnlyWhenHidden()
+    {
+        auto* b = new Page(QStringLiteral("B"));
+        m_nav->pushViewController(b, false);
+        m_root->didReceiveMemoryWarning();
+        QVERIFY(!m_root->isViewLoaded());
+        b->didReceiveMemoryWarning();
+        QVERIFY(b->isViewLoaded());
+        g_log.clear();
+        m_nav->popViewControllerAnimated(false);
+        // Reloaded when it comes back, before it hears of its appearance.
+        QCOMPARE(g_log.mid(0, 3), (QStringList{"A didLoad", "B willDisappear", "A willAppear"}));
+        QVERIFY(m_root->view()->isVisible());
+    }
+
+private:
+    std::unique_ptr<testing::TestHome> m_home;
+    std::unique_ptr<Window> m_window;
+    Page* m_root = nullptr;
+    NavigationController* m_nav = nullptr;
+};
+
+QTEST_MAIN(TestNavigation)
+#include "tst_Navigation.moc"
