@@ -1,0 +1,129 @@
+// Scrolling a table of 3,000 rows by one screen against one of 30 rows, side by side in one run.
+// Only the rows in view hold cells, so the two should cost about the same; the run prints the
+// ratio and fails when the long table costs more than 1.5 times the short one.
+#include "kit/ui/Animation.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/Window.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+using namespace kit::ui;
+
+namespace {
+
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit Rows(int n) : count(n) {}
+    int count;
+    int tableViewNumberOfRowsInSection(TableView*, int) override { return count; }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* t, const IndexPath& ip) override
+    {
+        TableViewCell* cell = t->dequeueReusableCellWithIdentifier(QStringLiteral("Row"));
+        if (!cell) {
+            cell = new TableViewCell(TableViewCellStyle::Subtitle, QStringLiteral("Row"));
+            cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+        }
+        cell->textLabel()->setText(QStringLiteral("第%1所大学").arg(ip.row));
+        cell->detailTextLabel()->setText(QStringLiteral("所在州: 加利福尼亚"));
+        return cell;
+    }
+    double tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& ip) override { return 44 + (ip.row % 3) * 10; }
+};
+
+struct Fixture {
+    explicit Fixture(int rows) : data(rows)
+    {
+        table = new TableView(QRectF(0, 20, 320, 416));
+        table->setDataSource(&data);
+        table->setTableDelegate(&data);
+        window.addSubview(table);
+        window.show();
+        table->reloadData();
+        table->repaint();
+    }
+    Window window;
+    Rows data;
+    TableView* table = nullptr;
+};
+
+// Each iteration moves one screen (416 points) down or back up and paints the table.
+void BM_ScrollOneScreen(benchmark::State& state)
+{
+    Fixture f(int(state.range(0)));
+    bool down = true;
+    for (auto _ : state) {
+        f.table->setContentOffset(QPointF(0, down ? 416 : 0));
+        f.table->repaint();
+        down = !down;
+    }
+    state.counters["cells"] = f.table->cellCount();
+}
+BENCHMARK(BM_ScrollOneScreen)->Arg(30)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// Opening: the table asks for every row's height and makes the cells in view.
+void BM_OpenTable(benchmark::State& state)
+{
+    Window window;
+    window.show();
+    Rows data(int(state.range(0)));
+    for (auto _ : state) {
+        auto* table = new TableView(QRectF(0, 20, 320, 416));
+        table->setDataSource(&data);
+        table->setTableDelegate(&data);
+        window.addSubview(table);
+        table->reloadData();
+        table->repaint();
+        delete table;
+    }
+}
+BENCHMARK(BM_OpenTable)->Arg(30)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per iteration, so the ratios can be printed at the end.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> perIteration;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
+                perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Animation::setAnimationsEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    auto ratio = [&](const std::string& name) -> double {
+        const auto a = reporter.perIteration.find(name + "/30");
+        const auto b = reporter.perIteration.find(name + "/3000");
+        if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || a->second <= 0)
+            return -1;
+        return b->second / a->second;
+    };
+    const double scroll = ratio("BM_ScrollOneScreen");
+    const double open = ratio("BM_OpenTable");
+    if (open > 0)
+        std::printf("open ratio 3000/30 rows: %.2f\n", open);
+    if (scroll < 0)
+        return 0; // filtered out
+    std::printf("scroll ratio 3000/30 rows: %.2f (limit 1.50)\n", scroll);
+    return scroll <= 1.5 ? 0 : 1;
+}
