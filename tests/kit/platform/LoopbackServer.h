@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
     LoopbackServer()
     {
         server.set_keep_alive_max_count(100);
+        server.set_keep_alive_timeout(1); // stop() waits for idle connections this long
     }
     ~LoopbackServer() { stop(); }
 
@@ -49,22 +51,21 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery));
     }
 
-    // Held requests: a handler calls hold(tag); the test lets them go one by one or all at once.
+    // Held requests: a handler calls hold(tag) and waits until the test releases that tag (a
+    // release may come before the request does). Tags keep one test's releases from another's.
     void hold(int tag)
     {
         std::unique_lock lock(m_mutex);
         m_arrivals.push_back(tag);
         ++m_inFlight;
         m_maxInFlight = std::max(m_maxInFlight, m_inFlight);
-        m_cv.wait_for(lock, std::chrono::seconds(20), [this] { return m_all || m_releases > 0; });
-        if (m_releases > 0)
-            --m_releases;
+        m_cv.wait_for(lock, std::chrono::seconds(20), [this, tag] { return m_all || m_released.count(tag) > 0; });
         --m_inFlight;
     }
-    void releaseOne()
+    void release(int tag)
     {
         std::lock_guard lock(m_mutex);
-        ++m_releases;
+        m_released.insert(tag);
         m_cv.notify_all();
     }
     void releaseAll()
@@ -100,7 +101,7 @@ private:
     std::vector<int> m_arrivals;
     int m_inFlight = 0;
     int m_maxInFlight = 0;
-    int m_releases = 0;
+    std::set<int> m_released;
     bool m_all = false;
 };
 

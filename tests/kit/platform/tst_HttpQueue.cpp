@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <zlib.h>
+
 using kit::HttpQueue;
 using kit::HttpRequest;
 
@@ -76,6 +78,22 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// windowBits 15: zlib-wrapped deflate; -15: raw deflate, which some servers send instead.
+QByteArray deflate(const QByteArray& data, int windowBits)
+{
+    z_stream z {};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(data.size() + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
 } // namespace
 
 class TestHttpQueue : public QObject {
@@ -118,6 +136,13 @@ private slots:
             res.set_header("Content-Encoding", "gzip");
             res.set_content(std::string(z.constData(), size_t(z.size())), "application/octet-stream");
         });
+        for (int bits : {15, -15}) {
+            s.Get(bits > 0 ? "/deflate-zlib" : "/deflate-raw", [bits](const httplib::Request&, httplib::Response& res) {
+                const QByteArray z = deflate(QByteArray("deflated \xe5\xbc\xa0 ").repeated(50), bits);
+                res.set_header("Content-Encoding", "deflate");
+                res.set_content(std::string(z.constData(), size_t(z.size())), "application/x-test; charset=utf-8");
+            });
+        }
         s.Get("/gzip-corrupt", [](const httplib::Request&, httplib::Response& res) {
             QByteArray z = kit::Inflater::gzip(QByteArray("abcdefgh").repeated(100));
             for (qsizetype i = 12; i < z.size() - 8; ++i)
@@ -200,12 +225,12 @@ private slots:
 
         // Each answer frees one slot, which goes to the oldest waiting request.
         for (int next = 4; next < 10; ++next) {
-            m_server.releaseOne();
+            m_server.release(next - 4);
             QTRY_COMPARE(m_server.arrivalCount(), next + 1);
             QCOMPARE(m_server.arrivals().back(), next);
         }
-        for (int i = 0; i < 4; ++i)
-            m_server.releaseOne();
+        for (int i = 6; i < 10; ++i)
+            m_server.release(i);
         QTRY_COMPARE(rec.finished, 10);
         QCOMPARE(rec.failed, 0);
         QVERIFY(m_server.maxInFlight() <= 4);
@@ -229,23 +254,23 @@ private slots:
         QVERIFY(rec.timedOut);
         QCOMPARE(rec.finished, 0);
         QVERIFY(clock.elapsed() >= 250);
-        m_server.releaseOne();
+        m_server.release(100);
     }
 
     void answerToDeletedDelegateIsDropped_data()
     {
-        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("tag");
         QTest::addColumn<double>("timeout");
-        QTest::newRow("answer") << QStringLiteral("/hold?i=200") << 30.0;
-        QTest::newRow("failure") << QStringLiteral("/hold?i=201") << 0.3;
+        QTest::newRow("answer") << 200 << 30.0;
+        QTest::newRow("failure") << 201 << 0.3;
     }
     void answerToDeletedDelegateIsDropped()
     {
-        QFETCH(QString, path);
+        QFETCH(int, tag);
         QFETCH(double, timeout);
         Doomed::calls = 0;
         auto* doomed = new Doomed;
-        QPointer<HttpRequest> r = new HttpRequest(m_server.url(path));
+        QPointer<HttpRequest> r = new HttpRequest(m_server.url(QStringLiteral("/hold?i=%1").arg(tag)));
         r->setTimeoutSeconds(timeout);
         r->setDelegate(doomed);
         QSignalSpy finished(r.data(), &HttpRequest::didFinish);
@@ -254,7 +279,7 @@ private slots:
         const int before = m_server.arrivalCount();
         QTRY_COMPARE(m_server.arrivalCount(), before + 1);
         delete doomed;
-        m_server.releaseOne();
+        m_server.release(tag);
         QTRY_VERIFY(r.isNull()); // the queue is done with it
         QCOMPARE(finished.size() + failed.size(), 1);
         QCOMPARE(Doomed::calls, 0);
@@ -269,6 +294,8 @@ private slots:
         QTest::newRow("quoted charset") << "/quotedcharset" << QStringLiteral("张");
         QTest::newRow("gzip utf-8") << "/gzip" << QStringLiteral("头条 headline ").repeated(200);
         QTest::newRow("gzip, no charset") << "/gzip-latin1" << QStringLiteral("naïve");
+        QTest::newRow("deflate") << "/deflate-zlib" << QStringLiteral("deflated 张 ").repeated(50);
+        QTest::newRow("raw deflate") << "/deflate-raw" << QStringLiteral("deflated 张 ").repeated(50);
         QTest::newRow("gzip applied twice") << "/gzip-twice" << QStringLiteral("twice 张");
     }
     void bodyDecoding()
@@ -436,7 +463,8 @@ private slots:
         requests[0]->cancel(); // running
         requests[5]->cancel(); // still queued
         QTRY_COMPARE(HttpQueue::shared()->queuedCount(), 0);
-        m_server.releaseAll();
+        for (int i = 300; i < 306; ++i)
+            m_server.release(i);
         QTRY_COMPARE(rec.finished, 4);
         QTest::qWait(100);
         QCOMPARE(rec.finished, 4);

@@ -77,7 +77,7 @@ private slots:
         });
         m_server.server.Get("/slow", [this, count](const httplib::Request& req, httplib::Response& res) {
             count(req);
-            m_server.hold(0);
+            m_server.hold(std::stoi(req.get_param_value("w")));
             const QByteArray b = png(5, 5, qRgb(0, 0, 255));
             res.set_content(std::string(b.constData(), size_t(b.size())), "image/png");
         });
@@ -138,7 +138,7 @@ private slots:
         downloader.fetch(url, &b, into(rb));
         downloader.fetch(url, &b, into(rb)); // the same waiter twice is two completions
         QTRY_COMPARE(m_server.arrivalCount(), 1);
-        m_server.releaseOne();
+        m_server.release(1);
         QTRY_COMPARE(ra.calls, 1);
         QTRY_COMPARE(rb.calls, 2);
         QCOMPARE(ra.image.size(), QSize(5, 5));
@@ -161,7 +161,7 @@ private slots:
         QTRY_COMPARE(m_server.arrivalCount(), before + 1);
         delete gone;
         downloader.cancel(&cancelled);
-        m_server.releaseOne();
+        m_server.release(2);
         QTRY_COMPARE(rk.calls, 1);
         QTest::qWait(50);
         QCOMPARE(rg.calls, 0);
@@ -180,7 +180,7 @@ private slots:
         QTRY_COMPARE(m_server.arrivalCount(), before + 1);
         downloader.cancel(url, &a);
         QCOMPARE(downloader.pendingCount(), 0);
-        m_server.releaseOne();
+        m_server.release(3);
         QTest::qWait(100);
         QCOMPARE(r.calls, 0);
         QVERIFY(downloader.cachedImage(url).isNull());
