@@ -74,8 +74,18 @@ void sendError(httplib::Response& res, int status, const QString& message)
     sendJson(res, status, QJsonObject{{QStringLiteral("error"), message}});
 }
 
-// httplib offers no handle on the connection to a handler; find it by its two ends.
-void abortConnection(const httplib::Request& req)
+int portOf(const sockaddr_storage& a)
+{
+    if (a.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
+    if (a.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
+    return -1;
+}
+
+// httplib gives handlers no handle on their connection, nor stop() on idle keep-alive ones; find
+// the connected sockets of this process by their ends. remotePort -1 matches every peer.
+void resetConnections(int localPort, int remotePort)
 {
     DIR* dir = opendir("/proc/self/fd");
     if (!dir)
@@ -89,22 +99,21 @@ void abortConnection(const httplib::Request& req)
         socklen_t localLen = sizeof local, peerLen = sizeof peer;
         if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&local), &localLen) != 0
             || getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
+            continue; // not a connected socket (the listening one has no peer)
+        if (portOf(local) != localPort || (remotePort >= 0 && portOf(peer) != remotePort))
             continue;
-        auto portOf = [](const sockaddr_storage& a) -> int {
-            if (a.ss_family == AF_INET)
-                return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
-            if (a.ss_family == AF_INET6)
-                return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
-            return -1;
-        };
-        if (portOf(local) == req.local_port && portOf(peer) == req.remote_port) {
-            linger hard{1, 0}; // reset instead of an orderly close
-            setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-            shutdown(int(fd), SHUT_RDWR);
+        linger hard{1, 0}; // reset instead of an orderly close
+        setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        shutdown(int(fd), SHUT_RDWR);
+        if (remotePort >= 0)
             break;
-        }
     }
     closedir(dir);
+}
+
+void abortConnection(const httplib::Request& req)
+{
+    resetConnections(req.local_port, req.remote_port);
 }
 
 QString contentTypeFor(const QString& path)
@@ -962,7 +971,6 @@ void ContentServer::Impl::adminRoutes()
 void ContentServer::Impl::routes()
 {
     auto& s = *http;
-    s.set_keep_alive_timeout(2);
     s.set_read_timeout(10);
     s.set_payload_max_length(1 << 20);
     s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
@@ -1058,6 +1066,8 @@ void ContentServer::stop()
     }
     d.stopSignal.notify_all();
     d.http->stop();
+    // Idle keep-alive connections would otherwise hold the workers for the keep-alive time-out.
+    resetConnections(d.port, -1);
     if (d.thread.joinable())
         d.thread.join();
     d.http.reset();
