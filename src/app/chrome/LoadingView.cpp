@@ -1,8 +1,8 @@
 #include "app/chrome/LoadingView.h"
 
-#include "app/chrome/ZYActivityIndicatorView.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Switch.h"
 
 using namespace kit::ui;
 
@@ -32,10 +32,10 @@ LoadingView::LoadingView(const QRectF& frame, int style, QWidget* parent) : View
         || style == LoadingViewStyleClearTitleWithSpinner || style == LoadingViewStyleClearTitle;
 
     if (hasSpinner) {
-        m_spinner = new ZYActivityIndicatorView(style == LoadingViewStyleClearTitleWithSpinner
-                                                    ? ZYActivityIndicatorView::Style::White
-                                                    : ZYActivityIndicatorView::Style::WhiteLarge,
-                                                this);
+        m_spinner = new ActivityIndicatorView(style == LoadingViewStyleClearTitleWithSpinner
+                                                  ? ActivityIndicatorView::Style::White
+                                                  : ActivityIndicatorView::Style::WhiteLarge,
+                                              this);
         m_spinner->setCenter(bounds().center());
         m_spinner->startAnimating();
     }

@@ -2,9 +2,9 @@
 #include "kit/ui/View.h"
 
 namespace kit::ui {
+class ActivityIndicatorView;
 class Label;
-}
-class ZYActivityIndicatorView;
+} // namespace kit::ui
 
 // A small busy panel. Styles:
 //   0 dark rounded panel, large spinner in the middle, title under it near the bottom edge;
@@ -30,7 +30,7 @@ public:
     LoadingView(const QRectF& frame, int style, QWidget* parent = nullptr);
 
     int style() const { return m_style; }
-    ZYActivityIndicatorView* activityIndicator() const { return m_spinner; }
+    kit::ui::ActivityIndicatorView* activityIndicator() const { return m_spinner; }
     kit::ui::Label* titleLabel() const { return m_titleLabel; }
     kit::ui::View* backgroundView() const { return m_backgroundView; }
 
@@ -47,7 +47,7 @@ private:
     void placeTitle();
 
     int m_style;
-    ZYActivityIndicatorView* m_spinner = nullptr;
+    kit::ui::ActivityIndicatorView* m_spinner = nullptr;
     kit::ui::Label* m_titleLabel = nullptr;
     kit::ui::View* m_backgroundView = nullptr;
 };

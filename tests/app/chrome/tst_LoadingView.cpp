@@ -1,7 +1,7 @@
 #include "app/chrome/LoadingView.h"
-#include "app/chrome/ZYActivityIndicatorView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Switch.h"
 #include "support/TestHome.h"
 
 #include <QTest>
@@ -56,8 +56,8 @@ private slots:
         }
         if (spinner) {
             QVERIFY(v.activityIndicator()->isAnimating());
-            QCOMPARE(v.activityIndicator()->style(), largeSpinner ? ZYActivityIndicatorView::Style::WhiteLarge
-                                                                  : ZYActivityIndicatorView::Style::White);
+            QCOMPARE(v.activityIndicator()->style(), largeSpinner ? ActivityIndicatorView::Style::WhiteLarge
+                                                                  : ActivityIndicatorView::Style::White);
         }
         if (title) {
             Label* l = v.titleLabel();
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(!l->isTruncated());
         switch (style) {
         case 0: {
-            ZYActivityIndicatorView* s = v.activityIndicator();
+            ActivityIndicatorView* s = v.activityIndicator();
             QCOMPARE(s->center(), kPanel.center());
             QCOMPARE(s->frame().size(), QSizeF(37, 37));
             QCOMPARE(f.center().x(), s->center().x());
@@ -108,7 +108,7 @@ private slots:
         }
         case 3: {
             QCOMPARE(f.center(), kPanel.center());
-            ZYActivityIndicatorView* s = v.activityIndicator();
+            ActivityIndicatorView* s = v.activityIndicator();
             QCOMPARE(s->frame().size(), QSizeF(20, 20));
             QCOMPARE(s->center(), QPointF(f.left() - 20, f.center().y()));
             break;
