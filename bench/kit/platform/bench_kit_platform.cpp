@@ -1,0 +1,123 @@
+// Body decoding and picture lookups, each beside its baseline measured in the same run:
+//   Inflater (streamed in network-sized chunks) against zlib's one-shot uncompress;
+//   a memory-cache hit against decoding the same PNG bytes again.
+#include "kit/platform/ImageDownloader.h"
+#include "kit/platform/Inflater.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+namespace {
+
+QByteArray jsonLikeBody()
+{
+    QByteArray body = "{\"count\":20,\"content\":[";
+    for (int i = 0; i < 2000; ++i)
+        body += "{\"topIndexID\":" + QByteArray::number(100000 + i)
+              + ",\"topTitle\":\"\xe7\xbe\x8e\xe5\x9b\xbd\xe7\x95\x99\xe5\xad\xa6 headline " + QByteArray::number(i)
+              + "\",\"topPublishDate\":" + QByteArray::number(1388000000 + i) + "},";
+    body += "{}]}";
+    return body;
+}
+
+QByteArray zlibCompressed(const QByteArray& plain)
+{
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray out(qsizetype(size), '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.constData()), uLong(plain.size()));
+    out.resize(qsizetype(size));
+    return out;
+}
+
+void BM_Baseline_ZlibUncompressOneShot(benchmark::State& state)
+{
+    const QByteArray plain = jsonLikeBody();
+    const QByteArray z = zlibCompressed(plain);
+    QByteArray out(plain.size(), '\0');
+    for (auto _ : state) {
+        uLongf size = uLongf(out.size());
+        uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(z.constData()), uLong(z.size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * plain.size());
+}
+BENCHMARK(BM_Baseline_ZlibUncompressOneShot);
+
+void BM_InflaterStreamed16KiB(benchmark::State& state)
+{
+    const QByteArray plain = jsonLikeBody();
+    const QByteArray z = zlibCompressed(plain);
+    for (auto _ : state) {
+        kit::Inflater in(kit::Inflater::Format::Deflate);
+        QByteArray out;
+        out.reserve(plain.size());
+        for (qsizetype i = 0; i < z.size(); i += 16384)
+            in.feed(z.constData() + i, std::min<qsizetype>(16384, z.size() - i), out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * plain.size());
+}
+BENCHMARK(BM_InflaterStreamed16KiB);
+
+QByteArray thumbnailPng()
+{
+    QImage image(120, 90, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 2, y * 2, (x * y) % 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void BM_Baseline_DecodeThumbnail(benchmark::State& state)
+{
+    const QByteArray png = thumbnailPng();
+    for (auto _ : state) {
+        QImage image;
+        image.loadFromData(png);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_Baseline_DecodeThumbnail);
+
+void BM_ImageMemoryCacheHit(benchmark::State& state)
+{
+    // A disk-cache entry, read once into memory; every later lookup is a memory hit.
+    QTemporaryDir dir;
+    kit::ImageDownloader downloader(dir.path());
+    const QUrl url(QStringLiteral("http://127.0.0.1:1/logo.png"));
+    QFile f(dir.path() + QLatin1Char('/') + QString::fromLatin1(kit::ImageDownloader::cacheKey(url)));
+    f.open(QIODevice::WriteOnly);
+    f.write(thumbnailPng());
+    f.close();
+    bool done = false;
+    downloader.fetch(url, nullptr, [&](const QImage&, const QUrl&) { done = true; });
+    while (!done)
+        QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QImage image = downloader.cachedImage(url);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["hit"] = downloader.cachedImage(url).isNull() ? 0 : 1;
+}
+BENCHMARK(BM_ImageMemoryCacheHit);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
