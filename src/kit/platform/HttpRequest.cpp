@@ -286,8 +286,12 @@ void HttpQueue::enqueue(HttpRequest* request)
         return;
     }
     auto* d = request->d();
-    if (d->queue || d->cancelled)
+    if (d->queue)
         return; // already queued once; a request runs a single time
+    if (d->cancelled) {
+        request->deleteLater(); // the queue owns what it is given, even a cancelled request
+        return;
+    }
     d->queue = this;
     request->setParent(this);
     m_impl->waiting.push_back(request);
