@@ -681,12 +681,15 @@ void ContentServer::Impl::createInstallation(const httplib::Request& req, httpli
     }
     const QJsonObject fields = doc.object();
     std::lock_guard lock(stateMutex);
-    // Like the real service, a second registration of the same device token updates the first.
+    // Like the real service, a second registration of the same installation or device token
+    // updates the first.
     QString existing;
-    const QString token = fields.value(QStringLiteral("deviceToken")).toString();
-    if (!token.isEmpty()) {
+    for (const QString& key : {QStringLiteral("installationId"), QStringLiteral("deviceToken")}) {
+        const QString value = fields.value(key).toString();
+        if (value.isEmpty() || !existing.isEmpty())
+            continue;
         for (auto it = installations.constBegin(); it != installations.constEnd(); ++it) {
-            if (it->value(QStringLiteral("deviceToken")).toString() == token)
+            if (it->value(key).toString() == value)
                 existing = it.key();
         }
     }
@@ -1087,7 +1090,12 @@ QString ContentServer::baseURL() const
 
 qint32 ContentServer::publishHeadline(const QJsonObject& item)
 {
-    return m_impl->publish(item);
+    try {
+        return m_impl->publish(item);
+    } catch (const std::exception& e) {
+        qWarning("content service: cannot publish a headline: %s", e.what());
+        return -1;
+    }
 }
 
 void ContentServer::offerCatalogue(const QString& version, const QString& filePath)

@@ -276,6 +276,18 @@ private slots:
         QCOMPARE(r->status, 200);
         QCOMPARE(fixture::json(r).object().value(QStringLiteral("objectId")).toString(), id);
         QCOMPARE(m_server->installations().size(), 1);
+
+        // So does the same installation ID without a token; a new one is a second installation.
+        r = postJson("/parse/1/installations", QJsonObject{{QStringLiteral("installationId"), QStringLiteral("i-1")}}, app);
+        QCOMPARE(r->status, 201);
+        const QString second = fixture::json(r).object().value(QStringLiteral("objectId")).toString();
+        QVERIFY(second != id);
+        r = postJson("/parse/1/installations",
+                     QJsonObject{{QStringLiteral("installationId"), QStringLiteral("i-1")}, {QStringLiteral("badge"), 2}}, app);
+        QCOMPARE(r->status, 200);
+        QCOMPARE(fixture::json(r).object().value(QStringLiteral("objectId")).toString(), second);
+        QCOMPARE(m_server->installations().size(), 2);
+        QCOMPARE(m_server->installations().last().value(QStringLiteral("badge")), QJsonValue(2));
     }
 
     void restartsOnAFreshPort()
