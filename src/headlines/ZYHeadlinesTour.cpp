@@ -1,0 +1,7 @@
+#include "headlines/ZYHeadlinesTour.h"
+
+#include "kit/automation/Tour.h"
+
+void registerHeadlinesTourSteps()
+{
+}

@@ -1,0 +1,117 @@
+#include "headlines/ZYTopCell.h"
+
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Text.h"
+
+#include <QDateTime>
+
+using namespace kit::ui;
+
+ZYTopCell::ZYTopCell(TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent)
+    : TableViewCell(style, reuseIdentifier, parent)
+{
+    setFrame(QRectF(0, 0, 320, kHeight));
+
+    m_titleLabel = new Label(QRectF(10, 5, 286, 20));
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    m_titleLabel->setFont(Font::systemFontOfSize(16));
+    m_titleLabel->setNumberOfLines(1);
+    m_titleLabel->setLineBreakMode(LineBreakMode::TruncateTail);
+    m_titleLabel->setTextColor(unreadTitleColor());
+    m_titleLabel->setBackgroundColor(Qt::transparent);
+
+    m_introLabel = new Label(QRectF(10, 28, 286, 30));
+    m_introLabel->setObjectName(QStringLiteral("introLabel"));
+    m_introLabel->setFont(Font::systemFontOfSize(12));
+    m_introLabel->setNumberOfLines(0);
+    m_introLabel->setLineBreakMode(LineBreakMode::CharacterWrap);
+    m_introLabel->setTextColor(readTitleColor());
+    m_introLabel->setBackgroundColor(Qt::transparent);
+
+    m_publishDateLabel = new Label(QRectF(226, 45, 70, 14));
+    m_publishDateLabel->setObjectName(QStringLiteral("publishDateLabel"));
+    m_publishDateLabel->setFont(Font::systemFontOfSize(12));
+    m_publishDateLabel->setTextColor(QColor(0, 0, 255));
+    m_publishDateLabel->setTextAlignment(TextAlignment::Right);
+    m_publishDateLabel->setBackgroundColor(Qt::transparent);
+
+    // The date lies over the introduction's second line, as laid out: added last, it is in front.
+    contentView()->addSubview(m_titleLabel);
+    contentView()->addSubview(m_introLabel);
+    contentView()->addSubview(m_publishDateLabel);
+}
+
+ZYTopCell::~ZYTopCell() = default;
+
+bool ZYTopCell::sameTop(const ZYTop& a, const ZYTop& b)
+{
+    return a.indexID == b.indexID && a.publishDate == b.publishDate && a.title == b.title && a.intro == b.intro
+        && a.content == b.content && a.url == b.url && a.schoolIDs == b.schoolIDs;
+}
+
+void ZYTopCell::setTop(const ZYTop& top)
+{
+    if (m_hasTop && sameTop(m_top, top))
+        return;
+    m_top = top;
+    m_hasTop = true;
+    m_titleLabel->setText(titleText(top.title));
+    m_introLabel->setText(introText(top.intro, m_introLabel->font()));
+    m_publishDateLabel->setText(publishDateText(top.publishDate));
+    setNeedsLayout();
+}
+
+void ZYTopCell::setRead(bool read)
+{
+    m_read = read;
+    setNeedsLayout();
+    layoutIfNeeded();
+    update();
+}
+
+void ZYTopCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    m_titleLabel->setFrame(QRectF(10, 5, 286, 20));
+    m_introLabel->setFrame(QRectF(10, 28, 286, 30));
+    m_publishDateLabel->setFrame(QRectF(226, 45, 70, 14));
+    m_titleLabel->setTextColor(m_read ? readTitleColor() : unreadTitleColor());
+}
+
+QString ZYTopCell::titleText(const QString& title)
+{
+    if (title.size() < kTitleLength + 1)
+        return title;
+    return title.left(kTitleLength);
+}
+
+QString ZYTopCell::introText(const QString& intro, const QFont& font)
+{
+    if (intro.isEmpty())
+        return QStringLiteral("该头条没有简介");
+    return stringReducedToWidthWithFont(intro, kIntroWidth, font);
+}
+
+QString ZYTopCell::stringReducedToWidthWithFont(const QString& text, double width, const QFont& font)
+{
+    if (sizeWithFont(text, font).width() <= width)
+        return text;
+    // Whole characters only: a surrogate pair is measured and kept together.
+    QString reduced;
+    for (int i = 0; i < text.size();) {
+        const int n = (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        const QString candidate = reduced + text.mid(i, n);
+        if (sizeWithFont(candidate, font).width() > width)
+            break;
+        reduced = candidate;
+        i += n;
+    }
+    return reduced + QStringLiteral("...");
+}
+
+QString ZYTopCell::publishDateText(qint32 publishDate)
+{
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(publishDate, Qt::UTC).toLocalTime();
+    return local.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
