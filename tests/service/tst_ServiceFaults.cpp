@@ -365,6 +365,24 @@ private slots:
         r = c.Get(fixture::verb(QStringLiteral("getDBVersion")).c_str());
         QCOMPARE(fixture::json(r).array(), QJsonArray());
     }
+
+    void unreadableDatabaseAnswersEmpty()
+    {
+        QTemporaryDir dir;
+        fixture::writeFile(dir.filePath(QStringLiteral("content.db")), "this is not a database");
+        ContentServer broken(dir.path());
+        QVERIFY(broken.start() > 0);
+        httplib::Client c("127.0.0.1", broken.port());
+        auto r = c.Get(fixture::verb(QStringLiteral("getNewsCountByPublishDateRangeForSchools"),
+                                     QStringLiteral("&schoolID=12&fromPublishDate=0&toPublishDate=2147483647")).c_str());
+        QVERIFY(r);
+        QCOMPARE(fixture::json(r).object().value(QStringLiteral("count")), QJsonValue(0));
+        // Still usable: publishing and estimates work on the empty working copy.
+        QCOMPARE(broken.publishHeadline(QJsonObject{{QStringLiteral("SchoolID"), 12}}), 1);
+        r = c.Get(fixture::verb(QStringLiteral("getNewsCountByPublishDateRangeForSchools"),
+                                QStringLiteral("&schoolID=12&fromPublishDate=0&toPublishDate=2147483647")).c_str());
+        QCOMPARE(fixture::json(r).object().value(QStringLiteral("count")), QJsonValue(1));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_ServiceFaults)
