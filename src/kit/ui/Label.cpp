@@ -182,9 +182,10 @@ void Label::draw(QPainter& p)
             layout.endLayout();
             layout.draw(&p, at);
         };
+        const double ly = y + line.drawOffset;
         if (m_shadowColor.isValid() && m_shadowColor.alpha() > 0 && !m_highlighted)
-            drawAt(QPointF(x + m_shadowOffset.width(), y + m_shadowOffset.height()), m_shadowColor);
-        drawAt(QPointF(x, y), std::nullopt);
+            drawAt(QPointF(x + m_shadowOffset.width(), ly + m_shadowOffset.height()), m_shadowColor);
+        drawAt(QPointF(x, ly), std::nullopt);
         y += line.height;
     }
 }

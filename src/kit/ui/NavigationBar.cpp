@@ -43,6 +43,10 @@ NavigationBar::NavigationBar(QWidget* parent)
 
 NavigationBar::~NavigationBar()
 {
+    for (const auto& i : m_items) {
+        if (i)
+            disconnect(i, nullptr, this, nullptr);
+    }
     // Item views belong to their items, not to the bar.
     for (QPointer<View> v : {m_shownLeft, m_shownRight, m_shownTitleView}) {
         if (v && v->parentWidget() == this && v != m_backButton)

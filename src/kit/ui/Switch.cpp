@@ -242,7 +242,7 @@ BadgeView::BadgeView(View* target, const QPointF& offset)
     setUserInteractionEnabled(false);
     setObjectName(QStringLiteral("badge"));
     if (target)
-        target->installEventFilter(this);
+        connect(target, &View::frameChanged, this, &BadgeView::place);
     show();
     place();
 }
@@ -283,13 +283,6 @@ void BadgeView::place()
     const QPointF c(target->bounds().width() + m_offset.x(), m_offset.y());
     setFrame(QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height()));
     raise();
-}
-
-bool BadgeView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place();
-    return View::eventFilter(watched, event);
 }
 
 void BadgeView::draw(QPainter& p)

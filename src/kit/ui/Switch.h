@@ -103,7 +103,6 @@ public:
 
 protected:
     void draw(QPainter& painter) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString m_text;

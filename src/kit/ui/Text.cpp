@@ -66,7 +66,8 @@ Measured measureLine(const AttributedString& s, const QFont& font)
 TextLine makeLine(const AttributedString& s, const QFont& font, bool truncated)
 {
     const Measured m = measureLine(s, font);
-    return TextLine{s, m.width, m.height, m.ascent, truncated};
+    const double h = TextLayout::lineHeight(s, font);
+    return TextLine{s, m.width, h, m.ascent, (h - m.height) / 2, truncated};
 }
 
 AttributedString withEllipsisAt(const AttributedString& s, int keepHead, int keepTail, bool head, bool middle)
@@ -259,7 +260,8 @@ QList<TextLine> TextLayout::lines(const AttributedString& text, const QFont& fon
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        ranges.append({line.textStart(), line.textLength(), line.height()});
+        ranges.append({line.textStart(), line.textLength(),
+                       lineHeight(text.mid(line.textStart(), line.textLength()), font)});
     }
     layout.endLayout();
 
@@ -308,6 +310,22 @@ QList<TextLine> TextLayout::lines(const AttributedString& text, const QFont& fon
     return out;
 }
 
+double TextLayout::lineHeight(const AttributedString& text, const QFont& font)
+{
+    auto px = [](const QFont& f) { return f.pixelSize() > 0 ? double(f.pixelSize()) : f.pointSizeF() * 96.0 / 72.0; };
+    double size = 0;
+    bool base = text.isEmpty();
+    for (const auto& r : text.runs()) {
+        if (r.font)
+            size = qMax(size, px(*r.font));
+        else
+            base = true;
+    }
+    if (base)
+        size = qMax(size, px(font));
+    return size * 1.2;
+}
+
 QSizeF TextLayout::size(const QList<TextLine>& lines)
 {
     double w = 0, h = 0;
@@ -332,7 +350,7 @@ QSizeF sizeWithFontConstrainedToSize(const QString& text, const QFont& font, con
 QSizeF sizeWithFont(const QString& text, const QFont& font)
 {
     const Measured m = measureLine(AttributedString(text), font);
-    return QSizeF(std::ceil(m.width), std::ceil(text.isEmpty() ? 0 : m.height));
+    return QSizeF(std::ceil(m.width), text.isEmpty() ? 0 : std::ceil(TextLayout::lineHeight(AttributedString(text), font)));
 }
 
 } // namespace kit::ui

@@ -49,6 +49,7 @@ struct TextLine {
     double width = 0;
     double height = 0;
     double ascent = 0;
+    double drawOffset = 0; // where the font's own line box starts within the line (centred)
     bool truncated = false;
 };
 
@@ -60,6 +61,9 @@ public:
     static QList<TextLine> lines(const AttributedString& text, const QFont& font, double width,
                                  int maxLines, LineBreakMode mode, double maxHeight = 0);
     static QSizeF size(const QList<TextLine>& lines);
+    // Lines are 1.2 times the largest font's size high, as the phone's fonts are; the CJK face's
+    // own line box (about 1.45) would make every row and label taller than the layouts say.
+    static double lineHeight(const AttributedString& text, const QFont& font);
 };
 
 // The phone's NSString measuring: size of a text wrapped in `constraint` (width; height

@@ -31,6 +31,7 @@ void Keyboard::show(TextField* field)
     if (acc && w) {
         acc->setFrame(QRectF(0, m_frame.top(), wb.width(), accH));
         w->addSubview(acc);
+        acc->show();
         acc->raise();
     }
     const bool was = m_visible;
@@ -86,6 +87,8 @@ TextField::TextField(const QRectF& frame, QWidget* parent) : View(frame, parent)
 {
     m_edit = new QLineEdit(this);
     m_edit->setFrame(false);
+    // Only a touch or the screen's own call starts editing, never the window's activation.
+    m_edit->setFocusPolicy(Qt::ClickFocus);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setAttribute(Qt::WA_InputMethodEnabled, true);
     m_edit->installEventFilter(this);

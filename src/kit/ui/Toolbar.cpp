@@ -56,6 +56,11 @@ Toolbar::Toolbar(QWidget* parent)
 
 Toolbar::~Toolbar()
 {
+    // Items may be our children; their destruction must not call back into a half-destroyed bar.
+    for (const auto& i : m_items) {
+        if (i)
+            disconnect(i, nullptr, this, nullptr);
+    }
     for (const auto& v : m_itemViews) {
         if (v && v->parentWidget() == this)
             v->removeFromSuperview();
