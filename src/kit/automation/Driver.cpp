@@ -80,14 +80,32 @@ bool isTransparent(const QWidget* w)
     return false;
 }
 
+// A button's title label: the button answers for it, so a text finds the control.
+bool isButtonTitle(const QWidget* w)
+{
+    auto* b = qobject_cast<const ui::Button*>(w->parentWidget());
+    return b && static_cast<const QWidget*>(b->titleLabel()) == w;
+}
+
 bool related(const QWidget* a, const QWidget* b)
 {
     return a == b || a->isAncestorOf(b) || b->isAncestorOf(a);
 }
 
-bool insideOverlayDimming(const QWidget* hit)
+// Whether a widget hides what lies behind it: views with an opaque background or picture, bars,
+// and plain widgets (panels, web pages) other than see-through texts. Dimming layers do not.
+bool coversWhatIsBehind(const QWidget* c)
 {
-    return qobject_cast<const OverlayView*>(hit) != nullptr;
+    if (qobject_cast<const OverlayView*>(c))
+        return false;
+    if (auto* v = qobject_cast<const ui::View*>(c)) {
+        if (qobject_cast<const ui::NavigationBar*>(c) || v->isOpaque())
+            return true;
+        if (!v->backgroundPatternImage().isNull())
+            return true;
+        return v->backgroundColor().isValid() && v->backgroundColor().alphaF() >= 0.9;
+    }
+    return !qobject_cast<const QLabel*>(c) && !qobject_cast<const QAbstractButton*>(c);
 }
 
 } // namespace
@@ -173,14 +191,30 @@ bool Driver::isVisibleInWindow(const QWidget* w) const
     visible &= top->rect();
     if (visible.isEmpty())
         return false;
-    // Covered by something else in front (a pushed screen, a panel): what lies at the middle of
-    // the visible part must be the view, inside it, or one of its holders. The dimming of an
-    // alert or sheet leaves what is beneath it visible.
-    const QPoint probe = visible.center();
-    QWidget* hit = top->childAt(probe);
-    if (!hit)
-        hit = top;
-    return related(hit, w) || insideOverlayDimming(hit);
+    // Covered by something drawn in front (a pushed screen, a panel): see coveredAt(). The
+    // dimming of an alert or sheet leaves what is beneath it visible.
+    return !coveredAt(w, visible.center());
+}
+
+bool Driver::coveredAt(const QWidget* w, const QPoint& windowPoint) const
+{
+    QWidget* top = window();
+    bool covered = false;
+    eachFrontToBack(top, [&](QWidget* c) {
+        if (c == w || c == top)
+            return true; // reached: nothing in front covers it
+        if (related(c, w) || !coversWhatIsBehind(c))
+            return false;
+        QRect r(c->mapTo(top, QPoint(0, 0)), c->size());
+        for (const QWidget* p = c->parentWidget(); p && p != top; p = p->parentWidget())
+            r &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+        if (r.contains(windowPoint) && !isTransparent(c)) {
+            covered = true;
+            return true;
+        }
+        return false;
+    });
+    return covered;
 }
 
 // --- Finders ----------------------------------------------------------------------------------
@@ -206,6 +240,8 @@ QList<QWidget*> Driver::findAllByText(const QString& text) const
     if (text.isEmpty())
         return {};
     eachFrontToBack(window(), [&](QWidget* w) {
+        if (isButtonTitle(w))
+            return false;
         const QString t = textOf(w);
         if (t.isEmpty() || !t.contains(text))
             return false;
@@ -271,7 +307,7 @@ QStringList Driver::visibleTexts() const
 {
     QStringList out;
     eachFrontToBack(window(), [&](QWidget* w) {
-        const QString t = textOf(w);
+        const QString t = isButtonTitle(w) ? QString() : textOf(w);
         if (!t.isEmpty() && isVisibleInWindow(w))
             out.append(t);
         return false;

@@ -106,6 +106,7 @@ public:
 private:
     bool fail(const QString& reason);
     QWidget* deepestAt(const QPoint& windowPoint) const;
+    bool coveredAt(const QWidget* widget, const QPoint& windowPoint) const;
     ui::ScrollView* frontScrollView(bool wantTable) const;
     QPointF centreInWindow(const QWidget* widget) const;
     QPointer<QWidget> m_window;
