@@ -3,6 +3,7 @@
 #include "kit/ui/Font.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPalette>
 #include <QStyleFactory>
 
@@ -13,6 +14,8 @@ void installAppearance()
     if (!qApp)
         return;
     QApplication::setFont(Font::systemFontOfSize(17));
+    // Dates and numbers read the way a phone set to Simplified Chinese writes them.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QPalette p = QApplication::palette();

@@ -473,6 +473,12 @@ void TableViewCell::layoutSubviews()
     }
 }
 
+void TableViewCell::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    draw(p);
+}
+
 void TableViewCell::draw(QPainter& p)
 {
     const QRectF b = bounds();

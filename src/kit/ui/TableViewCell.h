@@ -73,6 +73,7 @@ public:
 protected:
     void layoutSubviews() override;
     void draw(QPainter& painter) override;
+    void paintEvent(QPaintEvent* event) override; // the cell draws its own (grouped) background
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
