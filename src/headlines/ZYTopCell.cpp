@@ -11,8 +11,6 @@ using namespace kit::ui;
 ZYTopCell::ZYTopCell(TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(style, reuseIdentifier, parent)
 {
-    setFrame(QRectF(0, 0, 320, kHeight));
-
     m_titleLabel = new Label(QRectF(10, 5, 286, 20));
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setFont(Font::systemFontOfSize(16));
@@ -40,6 +38,7 @@ ZYTopCell::ZYTopCell(TableViewCellStyle style, const QString& reuseIdentifier, Q
     contentView()->addSubview(m_titleLabel);
     contentView()->addSubview(m_introLabel);
     contentView()->addSubview(m_publishDateLabel);
+    setFrame(QRectF(0, 0, 320, kHeight));
 }
 
 ZYTopCell::~ZYTopCell() = default;
@@ -73,6 +72,8 @@ void ZYTopCell::setRead(bool read)
 void ZYTopCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
+    if (!m_titleLabel)
+        return; // sized while being built
     m_titleLabel->setFrame(QRectF(10, 5, 286, 20));
     m_introLabel->setFrame(QRectF(10, 28, 286, 30));
     m_publishDateLabel->setFrame(QRectF(226, 45, 70, 14));

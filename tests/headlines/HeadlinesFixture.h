@@ -1,0 +1,153 @@
+#pragma once
+// What the headline screen tests share: the in-process content service on a loopback port, a
+// fresh home with frozen clock and fresh stores, instant animations, a record of the requests the
+// shared queue starts, and small builders of headlines and pages.
+#include "data/ZYAppDataController.h"
+#include "data/ZYDataController.h"
+#include "data/ZYTopDataController.h"
+#include "headlines/service/ZYContentService.h"
+#include "kit/overlays/OverlayTiming.h"
+#include "kit/platform/HttpRequest.h"
+#include "kit/ui/Animation.h"
+#include "service/ContentServer.h"
+#include "support/TestHome.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QUrlQuery>
+#include <memory>
+#include <time.h>
+
+namespace headlines_test {
+
+// Publish dates are shown in the device's time zone; the tests run in UTC+8.
+inline void useChinaTimeZone()
+{
+    qputenv("TZ", "CST-8");
+    tzset();
+}
+
+// Every address the shared request queue starts, in order.
+class RequestLog : public QObject {
+public:
+    RequestLog()
+    {
+        connect(kit::HttpQueue::shared(), &kit::HttpQueue::requestStarted, this, [this](const QUrl& url) {
+            if (url.query().contains(QStringLiteral("ssact=")))
+                urls.append(url);
+        });
+    }
+    QList<QUrl> urls;
+    // The queue starts what it was given on the next turn of the event loop: let it.
+    int count()
+    {
+        QCoreApplication::processEvents();
+        return int(urls.size());
+    }
+    void clear()
+    {
+        QCoreApplication::processEvents();
+        urls.clear();
+    }
+    QString param(int index, const QString& name)
+    {
+        QCoreApplication::processEvents();
+        return QUrlQuery(urls.value(index)).queryItemValue(name, QUrl::FullyDecoded);
+    }
+    QString last(const QString& name) { return param(count() - 1, name); }
+};
+
+inline QJsonObject item(qint32 id, qint32 date, const QString& schools = QString(),
+                        const QString& title = QString(), const QString& intro = QStringLiteral("简介"))
+{
+    QJsonObject o{{"topIndexID", id},
+                  {"topTitle", title.isEmpty() ? QStringLiteral("头条%1").arg(id) : title},
+                  {"topContent", QStringLiteral("<p>正文%1</p>").arg(id)},
+                  {"topIntro", intro},
+                  {"topPublishDate", date},
+                  {"topURL", QStringLiteral("http://www.plenx.example/top/%1").arg(id)}};
+    if (!schools.isEmpty())
+        o.insert("SchoolID", schools);
+    return o;
+}
+
+struct Service {
+    QTemporaryDir data;
+    std::unique_ptr<plenx::service::ContentServer> server;
+    std::unique_ptr<testing::TestHome> home;
+
+    bool start()
+    {
+        kit::ui::Animation::setAnimationsEnabled(false);
+        kit::OverlayTiming::setAnimationScale(0);
+        server = std::make_unique<plenx::service::ContentServer>(data.path());
+        if (server->start() <= 0)
+            return false;
+        qputenv("PLENX_SERVICE_URL", server->baseURL().toUtf8());
+        home = std::make_unique<testing::TestHome>(); // re-reads the settings
+        ZYTopDataController::resetForTesting();
+        ZYAppDataController::resetForTesting();
+        ZYDataController::resetForTesting();
+        return true;
+    }
+    void stop()
+    {
+        ZYContentService::setRequestTimeoutSeconds(0);
+        if (server)
+            server->stop();
+        server.reset();
+        ZYTopDataController::resetForTesting();
+        ZYAppDataController::resetForTesting();
+        ZYDataController::resetForTesting();
+        home.reset();
+    }
+
+    // Headlines numbered from `firstID`, one second apart from `firstDate` on.
+    void publish(int n, qint32 firstID, qint32 firstDate, const QString& schools = QString())
+    {
+        for (int i = 0; i < n; ++i)
+            server->publishHeadline(item(firstID + i, firstDate + i, schools));
+    }
+    void failHeadlines(const QString& verb)
+    {
+        plenx::service::Fault f;
+        f.dropConnection = true;
+        server->setFault(verb, f);
+    }
+    void answerWith(const QString& verb, const QByteArray& body)
+    {
+        plenx::service::Fault f;
+        f.replaceBody = true;
+        f.body = body;
+        server->setFault(verb, f);
+    }
+};
+
+// A headline page body of `n` items numbered from firstID, dates from firstDate up.
+inline QByteArray pageBody(int n, qint32 firstID, qint32 firstDate, const QString& schools = QString())
+{
+    QJsonArray content;
+    for (int i = 0; i < n; ++i)
+        content.append(item(firstID + i, firstDate + i, schools));
+    return QJsonDocument(QJsonObject{{"count", n}, {"content", content}}).toJson(QJsonDocument::Compact);
+}
+
+inline ZYTop top(qint32 id, qint32 date, const QString& schools = QString())
+{
+    return *ZYTop::topFromDictionary(item(id, date, schools));
+}
+
+inline QList<qint32> ids(const QList<ZYTop>& tops)
+{
+    QList<qint32> out;
+    for (const ZYTop& t : tops)
+        out << t.indexID;
+    return out;
+}
+
+} // namespace headlines_test
