@@ -1,0 +1,3 @@
+#pragma once
+// ActivityIndicatorView is declared with the other small controls.
+#include "kit/ui/Switch.h"

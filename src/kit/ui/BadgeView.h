@@ -1,0 +1,3 @@
+#pragma once
+// BadgeView is declared with the other small controls.
+#include "kit/ui/Switch.h"
