@@ -623,6 +623,9 @@ void Driver::settle()
             }
         }
         QApplication::processEvents();
+        // What was let go with deleteLater (hidden overlays, popped screens) goes now, as it
+        // would when the event loop comes round.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (ui::Animation::runningCount() == 0)
             break;
     }

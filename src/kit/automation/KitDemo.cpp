@@ -246,10 +246,11 @@ public:
 
         addLabel(v, QRectF(20, 290, 280, 20), QStringLiteral("角标"), 13, true);
         auto* headlines = addButton(v, QRectF(20, 320, 120, 44), QStringLiteral("最头条"));
-        auto* b1 = new BadgeView(headlines);
+        // Inside the corner: a badge is clipped to the button it sits on.
+        auto* b1 = new BadgeView(headlines, QPointF(-14, 12));
         b1->setBadgeText(QStringLiteral("N"));
         auto* settings = addButton(v, QRectF(170, 320, 120, 44), QStringLiteral("设置"));
-        auto* b2 = new BadgeView(settings);
+        auto* b2 = new BadgeView(settings, QPointF(-16, 12));
         b2->setBadgeText(QStringLiteral("99"));
     }
 };
@@ -395,7 +396,7 @@ private:
             break;
         case 1:
             cell->textLabel()->setText(QStringLiteral("默认样式，带箭头"));
-            cell->imageView()->setImage(QStringLiteral("operation_complete.png"));
+            cell->imageView()->setImage(QStringLiteral("table_checkmark.png"));
             cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
             break;
         case 2:
@@ -717,6 +718,7 @@ public:
         auto* tabs = new ZYSlidingTabsControl(3, this, v);
         tabs->setOrigin(QPointF(0, 0));
         tabs->setObjectName(QStringLiteral("demoTabs"));
+        tabs->setBackgroundColor(QColor(0x2F, 0x5E, 0x52)); // the dark band the tabs sit on in the school center
         m_status = addLabel(v, QRectF(20, 56, 280, 22), QStringLiteral("排序：热门 降序"), 15);
         addLabel(v, QRectF(20, 96, 280, 20), QStringLiteral("应用的导航栏"), 13, true);
         auto* bar = SCNavigationBar::customizedBar();
@@ -759,7 +761,7 @@ public:
     void viewDidLoad() override
     {
         View* v = view();
-        v->setBackgroundColor(QColor(0xC9, 0xD3, 0xCF));
+        v->setBackgroundColor(QColor(0x6E, 0x7B, 0x76)); // dark enough for the clear styles' white
         const QString titles[] = {QStringLiteral("正在加载"), QStringLiteral("加载完成"), QString(),
                                   QStringLiteral("正在刷新"), QStringLiteral("没有更多了")};
         for (int style = 0; style < 5; ++style) {
@@ -767,7 +769,9 @@ public:
             auto* loading = new LoadingView(QRectF(origin, QSizeF(130, 100)), style, v);
             loading->setTitle(titles[style]);
         }
-        addLabel(v, QRectF(170, 250, 130, 60), QStringLiteral("样式 0 至 4"), 13)->setTextAlignment(TextAlignment::Center);
+        auto* caption = addLabel(v, QRectF(170, 250, 130, 60), QStringLiteral("样式 0 至 4"), 13);
+        caption->setTextAlignment(TextAlignment::Center);
+        caption->setTextColor(Qt::white);
     }
 };
 

@@ -1,0 +1,228 @@
+#include "kit/automation/KitDemo.h"
+#include "kit/automation/Tour.h"
+#include "kit/overlays/AlertView.h"
+#include "kit/overlays/OverlayTiming.h"
+#include "kit/overlays/OverlayView.h"
+#include "kit/overlays/ProgressHUD.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/Appearance.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+#include "kit/web/WebEngine.h"
+#include "support/TestHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using kit::automation::Tour;
+using kit::automation::TourContext;
+using kit::automation::TourResult;
+
+namespace {
+
+class Titled : public kit::ui::ViewController {
+public:
+    explicit Titled(const QString& t) { setTitle(t); }
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(Qt::white);
+        auto* l = new kit::ui::Label(QRectF(20, 20, 280, 30), view());
+        l->setText(title() + QStringLiteral("的内容"));
+    }
+};
+
+} // namespace
+
+class tst_Tour : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<testing::TestHome>();
+        Tour::clear();
+        m_window = new kit::ui::Window;
+        m_nav = new kit::ui::NavigationController(new Titled(QStringLiteral("首页")));
+        m_window->setRootViewController(m_nav);
+        m_window->makeKeyAndVisible();
+        kit::OverlayView::setDefaultHost(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(m_dir.isValid());
+        m_out = m_dir.filePath(QStringLiteral("tour-%1").arg(++m_run));
+    }
+    void cleanup()
+    {
+        Tour::clear();
+        delete m_window;
+        m_window = nullptr;
+        m_home.reset();
+    }
+
+    void stepsRunByOrderThenRegistration()
+    {
+        QStringList ran;
+        auto step = [&ran](const QString& name) {
+            return [&ran, name](TourContext& ctx) {
+                ran.append(name);
+                ctx.shot(name);
+            };
+        };
+        Tour::registerStep(300, QStringLiteral("c"), step(QStringLiteral("c")));
+        Tour::registerStep(100, QStringLiteral("a"), step(QStringLiteral("a")));
+        Tour::registerStep(300, QStringLiteral("d"), step(QStringLiteral("d")));
+        Tour::registerStep(200, QStringLiteral("b"), step(QStringLiteral("b")));
+        // Registering a name again changes nothing (a registration function called twice).
+        Tour::registerStep(1, QStringLiteral("c"), step(QStringLiteral("c-again")));
+        Tour::registerStep(5, QString(), step(QStringLiteral("unnamed")));
+        QVERIFY(Tour::hasStep(QStringLiteral("c")));
+        QCOMPARE(Tour::steps().size(), 4);
+
+        const TourResult r = Tour::run(m_window, m_out);
+        QVERIFY2(r.ok, qPrintable(r.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(ran, (QStringList{"a", "b", "c", "d"}));
+        QCOMPARE(r.stepsRun, 4);
+        QCOMPARE(r.shots.size(), 4);
+        QCOMPARE(r.shots.at(2).step, QStringLiteral("c"));
+
+        ran.clear();
+        const TourResult only = Tour::run(m_window, m_out + QStringLiteral("-only"), QStringLiteral("b"));
+        QCOMPARE(ran, QStringList{"b"});
+        QCOMPARE(only.stepsRun, 1);
+    }
+
+    void everyStepStartsClean()
+    {
+        // The first step leaves everything open that a screen can open.
+        Tour::registerStep(1, QStringLiteral("mess"), [](TourContext& ctx) {
+            ctx.push(new Titled(QStringLiteral("第二屏")));
+            ctx.push(new Titled(QStringLiteral("第三屏")));
+            ctx.present(new Titled(QStringLiteral("弹出屏")));
+            (new kit::AlertView(QStringLiteral("提示"), QStringLiteral("还开着的提示框"), nullptr, QStringLiteral("确定")))->show();
+            kit::ProgressHUD::showHUDAddedTo(ctx.window(), false)->setLabelText(QStringLiteral("正在加载"));
+            ctx.shot(QStringLiteral("mess"));
+        });
+        bool clean = false;
+        QStringList seen;
+        Tour::registerStep(2, QStringLiteral("check"), [&](TourContext& ctx) {
+            seen = ctx.driver().visibleTexts();
+            clean = ctx.navigationController()->viewControllers().size() == 1 && ctx.window()->modalStack().isEmpty()
+                && kit::ProgressHUD::allHUDsForView(ctx.window()).isEmpty();
+            ctx.shot(QStringLiteral("check"));
+        });
+        const TourResult r = Tour::run(m_window, m_out);
+        QVERIFY2(r.ok, qPrintable(r.failures.join(QLatin1Char('\n'))));
+        QVERIFY(clean);
+        QVERIFY2(seen.contains(QStringLiteral("首页的内容")), qPrintable(seen.join(',')));
+        for (const QString& gone : {QStringLiteral("还开着的提示框"), QStringLiteral("正在加载"),
+                                    QStringLiteral("弹出屏的内容"), QStringLiteral("第三屏的内容")})
+            QVERIFY2(!seen.contains(gone), qPrintable(gone));
+    }
+
+    void problemsAreReportedAndTheTourGoesOn()
+    {
+        Tour::registerStep(1, QStringLiteral("no-picture"), [](TourContext&) {});
+        Tour::registerStep(2, QStringLiteral("twice"), [](TourContext& ctx) {
+            ctx.shot(QStringLiteral("same"));
+            ctx.shot(QStringLiteral("same"));
+        });
+        Tour::registerStep(3, QStringLiteral("escape"), [](TourContext& ctx) {
+            ctx.shot(QStringLiteral("../outside"));
+            ctx.shot(QStringLiteral("inside"));
+        });
+        Tour::registerStep(4, QStringLiteral("said-so"), [](TourContext& ctx) {
+            ctx.fail(QStringLiteral("the list never filled"));
+            ctx.shot(QStringLiteral("said-so"));
+        });
+        const TourResult r = Tour::run(m_window, m_out);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.stepsRun, 4);
+        const QString all = r.failures.join(QLatin1Char('\n'));
+        QVERIFY2(all.contains(QStringLiteral("no-picture: took no picture")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("twice: picture \"same\" taken twice")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("escape: bad picture name")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("said-so: the list never filled")), qPrintable(all));
+        QVERIFY(!QFileInfo::exists(QFileInfo(m_out).absolutePath() + QStringLiteral("/outside.png")));
+        QVERIFY(QFileInfo::exists(QDir(m_out).filePath(QStringLiteral("inside.png"))));
+    }
+
+    void otherHeightInItsOwnWindow()
+    {
+        Tour::registerStep(1, QStringLiteral("tall"), [](TourContext& ctx) {
+            ctx.withWindow(true, [&](kit::ui::Window* w) {
+                w->setRootViewController(new kit::ui::NavigationController(new Titled(QStringLiteral("高屏"))));
+                ctx.settle();
+                ctx.shot(QStringLiteral("home-568"));
+            });
+            ctx.shot(QStringLiteral("home-480"));
+        });
+        const TourResult r = Tour::run(m_window, m_out);
+        QVERIFY2(r.ok, qPrintable(r.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(r.shots.size(), 2);
+        const qreal dpr = m_window->devicePixelRatioF();
+        QCOMPARE(r.shots.at(0).pointSize, QSize(320, 568));
+        QCOMPARE(r.shots.at(0).pixelSize, QSize(320, 568) * dpr);
+        QCOMPARE(r.shots.at(1).pixelSize, QSize(320, 480) * dpr);
+        QVERIFY(!kit::ui::Screen::isTall());
+        QCOMPARE(kit::ui::Window::keyWindow(), m_window);
+    }
+
+    // The tour of the kit's own screens: every registered step writes pictures of the window.
+    void kitTourWritesEveryStep()
+    {
+        kit::automation::registerKitTourSteps();
+        kit::automation::registerKitTourSteps(); // twice is harmless
+        const auto steps = Tour::steps();
+        QVERIFY(steps.size() >= 10);
+        const TourResult r = Tour::run(m_window, m_out);
+        QVERIFY2(r.ok, qPrintable(r.failures.join(QLatin1Char('\n'))));
+        QCOMPARE(r.stepsRun, int(steps.size()));
+        const qreal dpr = m_window->devicePixelRatioF();
+        for (const auto& step : steps) {
+            int pictures = 0;
+            for (const auto& shot : r.shots) {
+                if (shot.step != step.name)
+                    continue;
+                ++pictures;
+                QFileInfo info(shot.path);
+                QVERIFY2(info.exists() && info.size() > 0, qPrintable(shot.path));
+                QCOMPARE(info.absolutePath(), QFileInfo(m_out).absoluteFilePath());
+                QImageReader reader(shot.path);
+                QCOMPARE(reader.size(), QSize(320, 480) * dpr);
+                QVERIFY(!reader.read().isNull());
+            }
+            QVERIFY2(pictures > 0, qPrintable(step.name));
+        }
+        // The state shots differ from the plain screen they start from.
+        auto image = [&](const QString& name) { return QImage(QDir(m_out).filePath(name + QStringLiteral(".png"))); };
+        QVERIFY(image(QStringLiteral("959-kit-alert")) != image(QStringLiteral("959-kit-action-sheet")));
+        QVERIFY(image(QStringLiteral("957-kit-plain-table")) != image(QStringLiteral("957-kit-plain-table-pulling")));
+        QVERIFY(image(QStringLiteral("956-kit-paging-1")) != image(QStringLiteral("956-kit-paging-2")));
+    }
+
+private:
+    std::unique_ptr<testing::TestHome> m_home;
+    QTemporaryDir m_dir;
+    QString m_out;
+    int m_run = 0;
+    kit::ui::Window* m_window = nullptr;
+    kit::ui::NavigationController* m_nav = nullptr;
+};
+
+int main(int argc, char** argv)
+{
+    kit::WebEngine::initialize();
+    QApplication app(argc, argv);
+    kit::ui::installAppearance();
+    kit::ui::Animation::setAnimationsEnabled(false);
+    kit::OverlayTiming::setAnimationScale(0);
+    tst_Tour test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_Tour.moc"
