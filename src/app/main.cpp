@@ -1,4 +1,5 @@
 // The process entry: reads the command line, prepares the process and hands over to the app.
+#include "headlines/ZYHeadlinesTour.h"
 #include "kit/automation/KitDemo.h"
 #include "kit/automation/Launch.h"
 #include "kit/ui/NavigationController.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     kit::automation::prepareApplication(arguments, app.arguments());
 
+    // Each subsystem adds its own tour steps.
+    registerHeadlinesTourSteps();
     kit::automation::registerKitTourSteps();
 
     // Until the app's own launch object exists, the kit's demonstration screens stand in.

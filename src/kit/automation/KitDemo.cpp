@@ -132,10 +132,9 @@ public:
         picture->setImage(QStringLiteral("operation_fail.png"), ControlStateSelected);
         picture->setObjectName(QStringLiteral("pictureButton"));
         connect(picture, &Control::touchUpInside, picture, [picture] { picture->setSelected(!picture->isSelected()); });
-        auto* back = new Button(Button::Type::Custom, QRectF(80, 169, 60, 30), v);
-        back->setBackgroundImage(Image::named(QStringLiteral("back_button.png")).stretchableImageWithLeftCapWidthTopCapHeight(15, 0));
-        back->setTitle(QStringLiteral("返回"));
-        back->titleLabel()->setFont(Font::boldSystemFontOfSize(12));
+        auto* back = new Button(Button::Type::Custom, QRectF(80, 162, 60, 44), v);
+        back->setImage(QStringLiteral("back_button.png"));
+        back->setObjectName(QStringLiteral("backPictureButton"));
         new Button(Button::Type::DetailDisclosure, QRectF(160, 170, 29, 29), v);
 
         addLabel(v, QRectF(20, 222, 280, 20), QStringLiteral("按下和抬起"), 13, true);

@@ -5,6 +5,7 @@
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -79,6 +80,8 @@ void TourContext::reset()
     if (!w)
         return;
     ui::Animation::finishAll();
+    if (ui::TextField* field = ui::Keyboard::shared()->firstResponder())
+        field->resignFirstResponder();
     // Overlays first: an alert over a modal screen goes with it either way, but a progress
     // overlay's owner wants to hear that it was hidden.
     const auto overlays = w->findChildren<OverlayView*>();
