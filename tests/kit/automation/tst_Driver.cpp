@@ -211,7 +211,7 @@ private slots:
         Driver d(m_window);
         auto* label = new kit::ui::Label(QRectF(10, 300, 200, 20), m_nav->topViewController()->view());
         label->show();
-        QTimer::singleShot(150, label, [label] { label->setText(QStringLiteral("稍后出现")); });
+        QTimer::singleShot(1000, label, [label] { label->setText(QStringLiteral("稍后出现")); });
         QVERIFY(!d.hasText(QStringLiteral("稍后出现")));
         QVERIFY(!d.waitForText(QStringLiteral("稍后出现"), 20));
         QVERIFY(d.lastError().contains(QStringLiteral("20 ms")));
