@@ -264,8 +264,10 @@ void ZYTopScrollViewController::scrollViewDidScroll(ScrollView* scrollView)
         return;
     if (page != m_activeIndex) {
         loadScrollViewWithIndex(page);
-        unloadScrollViewWithIndex(page - 1);
-        unloadScrollViewWithIndex(page + 1);
+        // Every other page, not only the neighbours: a jump of several pages leaves none behind.
+        for (int i = 0; i < count; ++i)
+            if (i != page)
+                unloadScrollViewWithIndex(i);
         updateToolbarItem_Schools();
         updateToolbarItem_Favorite();
     }
