@@ -14,14 +14,25 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace kit::automation {
 
 namespace {
+
+// A tour starts from a fresh home (first launch, empty stores) so its pictures are the same on
+// every machine and the user's own data is left alone; PLENX_HOME picks another one.
+std::unique_ptr<QTemporaryDir>& tourHome()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
 
 void printLine(FILE* stream, const QString& line)
 {
@@ -116,6 +127,11 @@ void prepareProcess(const LaunchArguments& arguments)
             if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
                 qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         }
+    }
+    if (!arguments.tourDirectory.isEmpty() && qEnvironmentVariableIsEmpty("PLENX_HOME")) {
+        tourHome() = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("plenx-tour-XXXXXX")));
+        if (tourHome()->isValid())
+            qputenv("PLENX_HOME", QFile::encodeName(tourHome()->path()));
     }
     if (arguments.scale > 0)
         ui::Screen::setDesktopScale(arguments.scale);

@@ -30,7 +30,8 @@ struct LaunchArguments {
 };
 
 // Before the QApplication exists: the offscreen platform for tours and scripts when there is no
-// display, the desktop scale, the screen height and the web engine's set-up.
+// display, a fresh temporary home for a tour unless PLENX_HOME names one, the desktop scale, the
+// screen height and the web engine's set-up.
 void prepareProcess(const LaunchArguments& arguments);
 
 // After the QApplication exists: the kit's look, launch options for kit::Application and the

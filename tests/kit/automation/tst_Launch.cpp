@@ -1,12 +1,39 @@
 #include "kit/automation/Launch.h"
+#include "kit/ui/Window.h"
+#include "kit/web/WebEngine.h"
 
+#include <QDir>
 #include <QTest>
+
+namespace {
+
+// What prepareProcess left for a tour started without a display, read in main() before the
+// application object exists (as the program does).
+struct Prepared {
+    QByteArray platform, home, quickBackend;
+    bool homeExists = false;
+    bool tall = false;
+    bool webEngine = false;
+} g_prepared;
+
+} // namespace
 
 using kit::automation::LaunchArguments;
 
 class tst_Launch : public QObject {
     Q_OBJECT
 private slots:
+    void tourWithoutDisplayRunsOffscreenInAFreshHome()
+    {
+        QCOMPARE(g_prepared.platform, QByteArray("offscreen"));
+        QCOMPARE(g_prepared.quickBackend, QByteArray("software"));
+        QVERIFY(!g_prepared.home.isEmpty());
+        QVERIFY(g_prepared.homeExists);
+        QVERIFY(QString::fromLocal8Bit(g_prepared.home).startsWith(QDir::tempPath()));
+        QVERIFY(g_prepared.tall);
+        QVERIFY(g_prepared.webEngine);
+    }
+
     void parses_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -62,5 +89,22 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Launch)
+int main(int argc, char** argv)
+{
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("QT_QPA_PLATFORM");
+    qunsetenv("QT_QUICK_BACKEND");
+    qunsetenv("PLENX_HOME");
+    kit::automation::prepareProcess(LaunchArguments::parse(QStringList{"plenx", "--tour", "out", "--tall"}));
+    g_prepared.platform = qgetenv("QT_QPA_PLATFORM");
+    g_prepared.home = qgetenv("PLENX_HOME");
+    g_prepared.homeExists = QDir(QString::fromLocal8Bit(g_prepared.home)).exists();
+    g_prepared.quickBackend = qgetenv("QT_QUICK_BACKEND");
+    g_prepared.tall = kit::ui::Screen::isTall();
+    g_prepared.webEngine = kit::WebEngine::isInitialized();
+    QCoreApplication app(argc, argv);
+    tst_Launch test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_Launch.moc"
