@@ -143,12 +143,8 @@ void prepareProcess(const LaunchArguments& arguments)
 void prepareApplication(const LaunchArguments& arguments, const QStringList& applicationArguments)
 {
     ui::installAppearance();
-    if (!arguments.tall) {
-        const QString tall = BuildSettings::shared().string(QStringLiteral("tallScreen"));
-        if (tall == QLatin1String("true") || tall == QLatin1String("1")
-            || BuildSettings::shared().integer(QStringLiteral("tallScreen")) == 1)
-            ui::Screen::setTall(true);
-    }
+    if (!arguments.tall && BuildSettings::shared().object(QStringLiteral("screen")).value(QStringLiteral("tall")).toBool())
+        ui::Screen::setTall(true);
     Application::shared()->setLaunchArguments(applicationArguments);
 }
 

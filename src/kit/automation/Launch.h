@@ -9,7 +9,7 @@ class Window;
 namespace kit::automation {
 
 // The program's command line:
-//   --tall                 the 568-point screen (also the "tallScreen" build setting)
+//   --tall                 the 568-point screen (also the setting "screen": {"tall": true})
 //   --scale N              each point as N pixels (QT_SCALE_FACTOR works as well)
 //   --notification JSON    launch as from a push notification (kit::Application reads it)
 //   --tour DIR             write a picture of every screen into DIR, then exit

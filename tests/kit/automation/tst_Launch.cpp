@@ -2,7 +2,12 @@
 #include "kit/ui/Window.h"
 #include "kit/web/WebEngine.h"
 
+#include "kit/platform/Application.h"
+#include "support/TestHome.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -32,6 +37,24 @@ private slots:
         QVERIFY(QString::fromLocal8Bit(g_prepared.home).startsWith(QDir::tempPath()));
         QVERIFY(g_prepared.tall);
         QVERIFY(g_prepared.webEngine);
+    }
+
+    void applicationTakesTheSettingAndTheNotification()
+    {
+        testing::TestHome home;
+        kit::ui::Screen::setTall(false);
+        const QStringList args{"plenx", "--notification", R"({"IndexID":12})"};
+        kit::automation::prepareApplication(LaunchArguments::parse(args), args);
+        QVERIFY(!kit::ui::Screen::isTall());
+        const QVariantMap payload =
+            kit::Application::shared()->launchOptions().value(kit::Application::remoteNotificationKey()).toMap();
+        QCOMPARE(payload.value(QStringLiteral("IndexID")).toInt(), 12);
+
+        home.writeUserSettings(QJsonObject{{"screen", QJsonObject{{"tall", true}}}});
+        kit::automation::prepareApplication(LaunchArguments::parse(QStringList{"plenx"}), {"plenx"});
+        QVERIFY(kit::ui::Screen::isTall());
+        QVERIFY(kit::Application::shared()->launchOptions().isEmpty());
+        kit::ui::Screen::setTall(false);
     }
 
     void parses_data()
@@ -103,7 +126,7 @@ int main(int argc, char** argv)
     g_prepared.quickBackend = qgetenv("QT_QUICK_BACKEND");
     g_prepared.tall = kit::ui::Screen::isTall();
     g_prepared.webEngine = kit::WebEngine::isInitialized();
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     tst_Launch test;
     return QTest::qExec(&test, argc, argv);
 }
