@@ -1,7 +1,318 @@
 #include "headlines/ZYHeadlinesTour.h"
 
+#include "data/ZYAppDataController.h"
+#include "data/ZYTopDataController.h"
+#include "headlines/ZYTopCell.h"
+#include "headlines/ZYTopGlobalTableViewController.h"
+#include "headlines/ZYTopScrollViewController.h"
+#include "headlines/ZYTopSubscribedTableViewController.h"
+#include "headlines/ZYTopTabViewController.h"
 #include "kit/automation/Tour.h"
+#include "kit/core/BuildSettings.h"
+#include "kit/overlays/ActionSheet.h"
+#include "kit/platform/HttpRequest.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TableView.h"
+#include "kit/web/MailComposeViewController.h"
+#include "kit/web/MessageComposeViewController.h"
+#include "kit/web/WebView.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+using namespace kit::automation;
+using namespace kit::ui;
+
+namespace {
+
+constexpr int kLoadMs = 15000;
+const QString kGlobalVerb = QStringLiteral("getNewsByPublishDateRange");
+const QString kSchoolsVerb = QStringLiteral("getNewsByPublishDateRangeForSchools");
+constexpr qint32 kSchoolWithoutHeadlines = 99999999; // in no catalogue: no headline names it
+
+// The local content service holds or fails answers on request (its loopback admin interface), so
+// the loading states and the failure notice can be shot as they really come. A service elsewhere
+// refuses; the steps then shoot what they can.
+bool adminPost(TourContext& ctx, const QString& path, const QJsonObject& body)
+{
+    const QString base = kit::BuildSettings::shared().contentServiceBaseURL();
+    auto* request = new kit::HttpRequest(QUrl(base + path));
+    request->setPostBody(QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
+    request->setTimeoutSeconds(5);
+    auto done = std::make_shared<int>(0); // 0 running, 1 accepted, -1 refused
+    QObject::connect(request, &kit::HttpRequest::didFinish, request, [done](kit::HttpRequest* r) {
+        *done = r->responseStatusCode() >= 200 && r->responseStatusCode() < 300 ? 1 : -1;
+    });
+    QObject::connect(request, &kit::HttpRequest::didFail, request, [done](kit::HttpRequest*) { *done = -1; });
+    request->start();
+    ctx.driver().waitFor([done] { return *done != 0; }, 6000);
+    return *done == 1;
+}
+
+bool holdAnswers(TourContext& ctx, const QString& verb, int milliseconds)
+{
+    return adminPost(ctx, QStringLiteral("/admin/faults"), QJsonObject{{"verb", verb}, {"delayMs", milliseconds}});
+}
+
+bool failAnswers(TourContext& ctx, const QString& verb)
+{
+    return adminPost(ctx, QStringLiteral("/admin/faults"), QJsonObject{{"verb", verb}, {"dropConnection", true}});
+}
+
+void clearFaults(TourContext& ctx)
+{
+    adminPost(ctx, QStringLiteral("/admin/faults/clear"), QJsonObject{});
+}
+
+bool waitIdle(TourContext& ctx, ZYTopFeedViewController* feed)
+{
+    QPointer<ZYTopFeedViewController> guard(feed);
+    const bool idle = ctx.driver().waitFor([guard] { return !guard || !guard->isLoading(); }, kLoadMs);
+    ctx.settle();
+    return idle && guard;
+}
+
+ZYTopTabViewController* pushTab(TourContext& ctx, bool subscribed)
+{
+    auto* tab = new ZYTopTabViewController;
+    if (subscribed)
+        tab->setSelectedViewController(tab->subscribedViewController());
+    ctx.push(tab);
+    return tab;
+}
+
+ZYTopTabViewController* pushLoadedTab(TourContext& ctx, bool subscribed = false)
+{
+    ZYTopTabViewController* tab = pushTab(ctx, subscribed);
+    ZYTopFeedViewController* feed = subscribed ? static_cast<ZYTopFeedViewController*>(tab->subscribedViewController())
+                                               : tab->globalViewController();
+    if (!waitIdle(ctx, feed))
+        ctx.fail(QStringLiteral("the headline feed did not finish loading"));
+    return tab;
+}
+
+// Subscriptions as the step found them, put back when it ends.
+class SubscriptionsScope {
+public:
+    explicit SubscriptionsScope(const QList<qint32>& wanted)
+        : m_saved(ZYAppDataController::dataController().allSchoolSubscribed())
+    {
+        apply(wanted);
+    }
+    ~SubscriptionsScope() { apply(m_saved); }
+
+private:
+    static void apply(const QList<qint32>& schools)
+    {
+        ZYAppDataController& user = ZYAppDataController::dataController();
+        for (qint32 id : user.allSchoolSubscribed())
+            user.setSchoolSubscribed(id, false);
+        for (qint32 id : schools)
+            user.setSchoolSubscribed(id, true);
+        // A changed school list starts from an empty subscribed cache.
+        ZYTopDataController::dataController().clearSubscribedTops();
+    }
+    QList<qint32> m_saved;
+};
+
+// Opens the first headline of the global feed in the reader and waits for its page.
+ZYTopScrollViewController* openReader(TourContext& ctx)
+{
+    ZYTopTabViewController* tab = pushLoadedTab(ctx);
+    ZYTopGlobalTableViewController* feed = tab->globalViewController();
+    if (feed->tops().isEmpty()) {
+        ctx.fail(QStringLiteral("the content service sent no headlines"));
+        return nullptr;
+    }
+    // A headline that concerns schools shows the whole toolbar.
+    int row = 0;
+    for (int i = 0; i < feed->tops().size(); ++i) {
+        if (!feed->tops().at(i).schoolIDs.isEmpty()) {
+            row = i;
+            break;
+        }
+    }
+    feed->tableView()->scrollToRowAtIndexPath(IndexPath{0, row}, TableViewScrollPosition::Middle, false);
+    ctx.settle();
+    feed->tableView()->tapRowAtIndexPath(IndexPath{0, row});
+    ctx.settle();
+    auto* reader = qobject_cast<ZYTopScrollViewController*>(ctx.driver().frontNavigationController()
+                                                                ? ctx.driver().frontNavigationController()->topViewController()
+                                                                : nullptr);
+    if (!reader) {
+        ctx.fail(QStringLiteral("the reader did not open"));
+        return nullptr;
+    }
+    QPointer<kit::WebView> page = reader->webViewAtIndex(reader->activeIndex());
+    bool finished = false;
+    if (page)
+        QObject::connect(page, &kit::WebView::didFinishLoad, page, [&finished] { finished = true; });
+    ctx.driver().waitFor([&] { return finished || !page || !page->isLoading(); }, kLoadMs);
+    ctx.settle(300); // the engine draws the page after the load
+    return reader;
+}
+
+} // namespace
 
 void registerHeadlinesTourSteps()
 {
+    Tour::registerStep(300, QStringLiteral("headlines-global-first-load"), [](TourContext& ctx) {
+        // The first visit asks for everything: the empty list under the refreshing header.
+        const bool held = holdAnswers(ctx, kGlobalVerb, 4000);
+        ZYTopTabViewController* tab = pushTab(ctx, false);
+        if (tab->globalViewController()->tops().isEmpty() || held)
+            ctx.shot(QStringLiteral("300-headlines-global-refreshing"));
+        clearFaults(ctx);
+        waitIdle(ctx, tab->globalViewController());
+    });
+
+    Tour::registerStep(301, QStringLiteral("headlines-global"), [](TourContext& ctx) {
+        ZYTopTabViewController* tab = pushLoadedTab(ctx);
+        if (tab->globalViewController()->tops().isEmpty())
+            ctx.fail(QStringLiteral("the content service sent no headlines"));
+        ctx.shot(QStringLiteral("301-headlines-global"));
+    });
+
+    Tour::registerStep(302, QStringLiteral("headlines-global-footer"), [](TourContext& ctx) {
+        ZYTopTabViewController* tab = pushLoadedTab(ctx);
+        ZYTopGlobalTableViewController* feed = tab->globalViewController();
+        if (!feed->isFooterAttached()) {
+            ctx.fail(QStringLiteral("no footer under the global feed"));
+            return;
+        }
+        TableView* table = feed->tableView();
+        table->setContentOffset(table->maximumContentOffset());
+        ctx.shot(QStringLiteral("302-headlines-global-footer"));
+        holdAnswers(ctx, kGlobalVerb, 4000);
+        ctx.driver().tap(feed->footerButton());
+        ctx.shot(QStringLiteral("302-headlines-global-footer-loading"));
+        clearFaults(ctx);
+        waitIdle(ctx, feed);
+    });
+
+    Tour::registerStep(303, QStringLiteral("headlines-global-pull"), [](TourContext& ctx) {
+        ZYTopTabViewController* tab = pushLoadedTab(ctx);
+        ZYTopGlobalTableViewController* feed = tab->globalViewController();
+        Driver& d = ctx.driver();
+        if (!d.pull(feed->tableView(), 90, false)) {
+            ctx.fail(d.lastError());
+            return;
+        }
+        ctx.shot(QStringLiteral("303-headlines-global-pulling"));
+        holdAnswers(ctx, kGlobalVerb, 4000);
+        d.endPull();
+        ctx.shot(QStringLiteral("303-headlines-global-pull-refreshing"));
+        clearFaults(ctx);
+        waitIdle(ctx, feed);
+    });
+
+    Tour::registerStep(304, QStringLiteral("headlines-failure-notice"), [](TourContext& ctx) {
+        ZYTopTabViewController* tab = pushLoadedTab(ctx);
+        ZYTopGlobalTableViewController* feed = tab->globalViewController();
+        if (failAnswers(ctx, kGlobalVerb)) {
+            feed->refresh();
+            ctx.driver().waitFor([feed] { return !feed->isLoading(); }, kLoadMs);
+        } else {
+            feed->showNetworkFailureNotice(); // a service we cannot fail: the notice as it shows
+        }
+        ctx.shot(QStringLiteral("304-headlines-failure-notice"));
+        clearFaults(ctx);
+    });
+
+    Tour::registerStep(305, QStringLiteral("headlines-subscribed-none"), [](TourContext& ctx) {
+        SubscriptionsScope none({});
+        pushLoadedTab(ctx, true);
+        ctx.shot(QStringLiteral("305-headlines-subscribed-none"));
+        ctx.reset();
+    });
+
+    Tour::registerStep(306, QStringLiteral("headlines-subscribed-empty"), [](TourContext& ctx) {
+        SubscriptionsScope quiet({kSchoolWithoutHeadlines});
+        pushLoadedTab(ctx, true);
+        ctx.shot(QStringLiteral("306-headlines-subscribed-empty"));
+        ctx.reset();
+    });
+
+    Tour::registerStep(307, QStringLiteral("headlines-subscribed"), [](TourContext& ctx) {
+        // The schools of the newest global headlines that name any.
+        QList<qint32> schools;
+        for (const ZYTop& top : ZYTopDataController::dataController().allTopsWithType(ZYTopTypeGlobal)) {
+            for (qint32 id : ZYTop::parseSchoolIDFromCommaSeparatedString(top.schoolIDs))
+                if (id > 0 && !schools.contains(id) && schools.size() < 5)
+                    schools.append(id);
+        }
+        if (schools.isEmpty()) {
+            ctx.fail(QStringLiteral("no headline names a school to subscribe to"));
+            return;
+        }
+        SubscriptionsScope some(schools);
+        pushLoadedTab(ctx, true);
+        ctx.shot(QStringLiteral("307-headlines-subscribed"));
+        ctx.reset();
+    });
+
+    Tour::registerStep(308, QStringLiteral("headlines-reader"), [](TourContext& ctx) {
+        if (!openReader(ctx))
+            return;
+        ctx.shot(QStringLiteral("308-headlines-reader"));
+    });
+
+    Tour::registerStep(309, QStringLiteral("headlines-reader-sheets"), [](TourContext& ctx) {
+        ZYTopScrollViewController* reader = openReader(ctx);
+        if (!reader)
+            return;
+        ctx.driver().tap(reader->shareButton());
+        ctx.shot(QStringLiteral("309-headlines-reader-share-sheet"));
+        ctx.reset();
+        reader = openReader(ctx);
+        if (reader && !reader->schoolsButton()->isHidden()) {
+            ctx.driver().tap(reader->schoolsButton());
+            ctx.shot(QStringLiteral("309-headlines-reader-related-schools"));
+        }
+    });
+
+    Tour::registerStep(310, QStringLiteral("headlines-reader-composers"), [](TourContext& ctx) {
+        ZYTopScrollViewController* reader = openReader(ctx);
+        if (!reader || !reader->visibleTop())
+            return;
+        const ZYTop top = *reader->visibleTop();
+        // What the reader hands the two composers, shown even where the desktop cannot send.
+        auto* mail = new kit::MailComposeViewController;
+        mail->setSubject(ZYTopScrollViewController::emailSubject(top));
+        mail->setMessageBodyIsHTML(ZYTopScrollViewController::emailBody(top), true);
+        ctx.present(mail);
+        ctx.shot(QStringLiteral("310-headlines-reader-mail"));
+        reader->dismissModalViewControllerAnimated(false);
+        ctx.settle();
+
+        auto* sms = new kit::MessageComposeViewController;
+        sms->setBody(ZYTopScrollViewController::smsBody(top));
+        ctx.present(sms);
+        ctx.shot(QStringLiteral("310-headlines-reader-message"));
+        reader->dismissModalViewControllerAnimated(false);
+        ctx.settle();
+
+        if (!kit::MailComposeViewController::canSendMail()) {
+            reader->showEmailPicker();
+            ctx.shot(QStringLiteral("310-headlines-reader-mail-unavailable"));
+        }
+    });
+
+    Tour::registerStep(311, QStringLiteral("headlines-reader-collect"), [](TourContext& ctx) {
+        ZYTopScrollViewController* reader = openReader(ctx);
+        if (!reader || !reader->visibleTop())
+            return;
+        const ZYTop top = *reader->visibleTop();
+        const bool wasMarked = ZYAppDataController::dataController().isTopMarked(top);
+        if (wasMarked)
+            reader->favorite(); // start from "not collected"
+        ctx.driver().tap(reader->favoriteButton());
+        ctx.shot(QStringLiteral("311-headlines-reader-collected"));
+        ctx.reset();
+        ZYAppDataController& user = ZYAppDataController::dataController();
+        if (user.isTopMarked(top) != wasMarked)
+            user.setTopMarked(top, wasMarked);
+    });
 }

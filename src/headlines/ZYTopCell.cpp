@@ -34,10 +34,12 @@ ZYTopCell::ZYTopCell(TableViewCellStyle style, const QString& reuseIdentifier, Q
     m_publishDateLabel->setTextAlignment(TextAlignment::Right);
     m_publishDateLabel->setBackgroundColor(Qt::transparent);
 
-    // The date lies over the introduction's second line, as laid out: added last, it is in front.
-    contentView()->addSubview(m_titleLabel);
-    contentView()->addSubview(m_introLabel);
-    contentView()->addSubview(m_publishDateLabel);
+    // The frames reach x = 296, past the content view that the disclosure indicator narrows here:
+    // the labels lie on the cell itself (same origin) so the date is not clipped. The date lies
+    // over the introduction's second line, as laid out: added last, it is in front.
+    addSubview(m_titleLabel);
+    addSubview(m_introLabel);
+    addSubview(m_publishDateLabel);
     setFrame(QRectF(0, 0, 320, kHeight));
 }
 
