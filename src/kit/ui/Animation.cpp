@@ -161,6 +161,20 @@ void Animation::finishAll()
     }
 }
 
+void Animation::holdAllAt(double progress)
+{
+    running().removeAll(nullptr);
+    const auto list = running();
+    for (const auto& a : list) {
+        if (!a)
+            continue;
+        if (a->state() == QAbstractAnimation::Stopped)
+            a->start();
+        a->pause();
+        a->setCurrentTime(int(qBound(0.0, progress, 1.0) * a->duration()));
+    }
+}
+
 int Animation::runningCount()
 {
     running().removeAll(nullptr);

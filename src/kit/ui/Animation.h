@@ -35,6 +35,9 @@ public:
 
     // Jumps every running animation to its end (completions run). For tests and the tour.
     static void finishAll();
+    // Holds every running animation at `progress` (0 to 1 of its duration, before the curve) until
+    // finishAll: a picture of a moment in motion, without depending on the clock.
+    static void holdAllAt(double progress);
     static int runningCount();
 };
 

@@ -8,6 +8,7 @@
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace kit::ui {
@@ -78,7 +79,7 @@ void NavigationController::loadView()
     v->addSubview(m_bar);
     v->addSubview(m_toolbar);
     m_bar->setHidden(m_barHidden);
-    m_toolbar->setHidden(m_toolbarHidden);
+    m_toolbar->setHidden(!isToolbarShown());
     setView(v);
     connect(v, &View::frameChanged, this, [this] { layoutBars(); });
     layoutBars();
@@ -98,9 +99,10 @@ void NavigationController::layoutBars()
         return;
     const QRectF b = view()->bounds();
     const double barH = m_barHidden ? 0 : NavigationBar::kHeight;
-    const double toolH = m_toolbarHidden ? 0 : Toolbar::kHeight;
+    const bool toolbarHidden = !isToolbarShown();
+    const double toolH = toolbarHidden ? 0 : Toolbar::kHeight;
     m_bar->setFrame(QRectF(0, m_barHidden ? -NavigationBar::kHeight : 0, b.width(), NavigationBar::kHeight));
-    m_toolbar->setFrame(QRectF(0, m_toolbarHidden ? b.height() : b.height() - Toolbar::kHeight, b.width(), Toolbar::kHeight));
+    m_toolbar->setFrame(QRectF(0, toolbarHidden ? b.height() : b.height() - Toolbar::kHeight, b.width(), Toolbar::kHeight));
     m_content->setFrame(QRectF(0, barH, b.width(), qMax(0.0, b.height() - barH - toolH)));
 }
 
@@ -128,16 +130,36 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
 
 void NavigationController::setToolbarHidden(bool hidden, bool animated)
 {
-    if (m_toolbarHidden == hidden && (!isViewLoaded() || m_toolbar->isHidden() == hidden))
-        return;
     m_toolbarHidden = hidden;
+    applyToolbarVisibility(animated);
+}
+
+bool NavigationController::isToolbarShown() const
+{
+    if (m_toolbarHidden)
+        return false;
+    // As on the phone: a screen pushed with hidesBottomBarWhenPushed keeps the bottom bar away
+    // until it is popped, for the screens above it too.
+    for (const auto& c : m_stack) {
+        if (c && c->hidesBottomBarWhenPushed())
+            return false;
+    }
+    return true;
+}
+
+void NavigationController::applyToolbarVisibility(bool animated)
+{
     if (!isViewLoaded())
         return;
-    if (!hidden)
+    const bool shown = isToolbarShown();
+    const bool laidOut = m_toolbar->frame().top() < view()->bounds().height();
+    if (m_toolbar->isHidden() != shown && laidOut == shown)
+        return;
+    if (shown)
         m_toolbar->show();
     QPointer<NavigationController> self(this);
     auto done = [self](bool) {
-        if (self && self->m_toolbarHidden)
+        if (self && !self->isToolbarShown())
             self->m_toolbar->hide();
     };
     if (animated)
@@ -269,6 +291,7 @@ void NavigationController::setViewControllers(const QList<ViewController*>& cont
     }
     ViewController* to = topViewController();
     if (to == from) {
+        applyToolbarVisibility(false);
         syncBarItems(false);
         syncToolbarItems();
         release(released);
@@ -284,6 +307,7 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     if (to && isViewLoaded())
         to->view(); // loaded before any appearance call, as on the phone
     const bool slide = animated && visible && Animation::animationsEnabled() && from && to && view()->isVisible();
+    const bool barShownBefore = isViewLoaded() && !m_barHidden && !m_bar->isHidden();
     if (to)
         emit willShowViewController(to, animated);
     auto endedEarly = std::make_shared<bool>(false);
@@ -320,8 +344,19 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
             m_content->addSubview(tv);
         }
     }
+    const auto hidesBottomBar = [](ViewController* c) { return c && c->hidesBottomBarWhenPushed(); };
+    if (hidesBottomBar(from) || hidesBottomBar(to) || std::any_of(released.begin(), released.end(), hidesBottomBar))
+        applyToolbarVisibility(false); // under the slide, the toolbar leaves or comes back with the screens
     syncBarItems(animated);
     syncToolbarItems();
+    if (slide && barShownBefore && !m_barHidden && !m_bar->isHidden()) {
+        // The bar stays in place and changes its items by a cross-fade; only the screens slide.
+        const QRectF b = view()->bounds();
+        const double top = m_bar->frame().bottom();
+        view()->narrowRunningTransition(QRectF(0, top, b.width(), b.height() - top),
+                                        Transition{Transition::Type::Fade, Transition::Subtype::None,
+                                                   kPushDuration, AnimationCurve::EaseInOut});
+    }
 
     QPointer<NavigationController> self(this);
     QPointer<ViewController> pf(from), pt(to);

@@ -40,8 +40,11 @@ public:
     Toolbar* toolbar() const { return m_toolbar; }
     bool isNavigationBarHidden() const { return m_barHidden; }
     void setNavigationBarHidden(bool hidden, bool animated = false);
+    // What the screens asked for; the toolbar is shown only when this is false and no screen
+    // on the stack hides the bottom bar (isToolbarShown).
     bool isToolbarHidden() const { return m_toolbarHidden; }
     void setToolbarHidden(bool hidden, bool animated = false);
+    bool isToolbarShown() const;
 
     bool isTransitioning() const { return m_transitioning; }
     // Ends a running push or pop at once (its appearance calls and completions run).
@@ -62,6 +65,7 @@ private:
     void transition(ViewController* from, ViewController* to, Direction direction, bool animated,
                     const QList<ViewController*>& released);
     void layoutBars();
+    void applyToolbarVisibility(bool animated);
     void syncBarItems(bool animated);
     void syncToolbarItems();
     void release(const QList<ViewController*>& controllers);

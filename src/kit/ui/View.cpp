@@ -39,18 +39,58 @@ public:
             done();
     }
 
+    // Keeps the main transition to `area`; the rest of the picture changes by `outside`.
+    void narrow(const QRect& area, const Transition& outside)
+    {
+        if (m_finished || area.isEmpty() || !rect().contains(area))
+            return;
+        m_area = area;
+        m_outside = outside;
+        m_beforeArea = crop(m_before, area);
+        if (!m_after.isNull())
+            m_afterArea = crop(m_after, area);
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        const double t = m_progress;
-        const double w = width(), h = height();
         if (m_after.isNull()) {
             p.drawPixmap(0, 0, m_before);
             return;
         }
+        if (m_area.isNull()) {
+            paintPart(p, m_transition, m_before, m_after, size());
+            return;
+        }
+        p.save();
+        p.setClipRegion(QRegion(rect()).subtracted(QRegion(m_area)));
+        paintPart(p, m_outside, m_before, m_after, size());
+        p.restore();
+        p.setClipRect(m_area);
+        p.translate(m_area.topLeft());
+        paintPart(p, m_transition, m_beforeArea, m_afterArea, m_area.size());
+    }
+
+private:
+    static QPixmap crop(const QPixmap& picture, const QRect& area)
+    {
+        const double dpr = picture.devicePixelRatio();
+        const QRect px(int(std::lround(area.x() * dpr)), int(std::lround(area.y() * dpr)),
+                       int(std::lround(area.width() * dpr)), int(std::lround(area.height() * dpr)));
+        QPixmap part = picture.copy(px);
+        part.setDevicePixelRatio(dpr);
+        return part;
+    }
+
+    void paintPart(QPainter& p, const Transition& tr, const QPixmap& before, const QPixmap& after,
+                   const QSize& size) const
+    {
+        const double t = m_progress;
+        const double w = size.width(), h = size.height();
         auto offset = [&](double amount) -> QPointF {
-            switch (m_transition.subtype) {
+            switch (tr.subtype) {
             case Transition::Subtype::FromLeft: return {-w * amount, 0};
             case Transition::Subtype::FromTop: return {0, -h * amount};
             case Transition::Subtype::FromBottom: return {0, h * amount};
@@ -59,23 +99,24 @@ protected:
             }
             return {w * amount, 0};
         };
-        switch (m_transition.type) {
+        switch (tr.type) {
         case Transition::Type::Fade:
-            p.drawPixmap(0, 0, m_after);
+            p.drawPixmap(0, 0, after);
             p.setOpacity(1 - t);
-            p.drawPixmap(0, 0, m_before);
+            p.drawPixmap(0, 0, before);
+            p.setOpacity(1);
             break;
         case Transition::Type::MoveIn:
-            p.drawPixmap(0, 0, m_before);
-            p.drawPixmap(offset(1 - t), m_after);
+            p.drawPixmap(0, 0, before);
+            p.drawPixmap(offset(1 - t), after);
             break;
         case Transition::Type::Push:
-            p.drawPixmap(-offset(t), m_before);
-            p.drawPixmap(offset(1 - t), m_after);
+            p.drawPixmap(-offset(t), before);
+            p.drawPixmap(offset(1 - t), after);
             break;
         case Transition::Type::Reveal:
-            p.drawPixmap(0, 0, m_after);
-            p.drawPixmap(-offset(t), m_before);
+            p.drawPixmap(0, 0, after);
+            p.drawPixmap(-offset(t), before);
             break;
         }
     }
@@ -88,6 +129,8 @@ private:
         auto* host = static_cast<View*>(parentWidget());
         hide();
         m_after = host->grab();
+        if (!m_area.isNull())
+            m_afterArea = crop(m_after, m_area);
         raise();
         show();
         QPointer<TransitionOverlay> self(this);
@@ -109,6 +152,10 @@ private:
     bool m_finished = false;
     QPixmap m_after;
     double m_progress = 0;
+    QRect m_area; // null: the whole view
+    Transition m_outside;
+    QPixmap m_beforeArea;
+    QPixmap m_afterArea;
 };
 
 namespace {
@@ -521,6 +568,27 @@ void View::runTransition(const Transition& transition, std::function<void()> com
         return;
     }
     new TransitionOverlay(this, transition, grab(), std::move(completion));
+}
+
+void View::narrowRunningTransition(const QRectF& area, const Transition& outside)
+{
+    const auto overlays = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto it = overlays.crbegin(); it != overlays.crend(); ++it) {
+        if (auto* o = dynamic_cast<TransitionOverlay*>(*it)) {
+            o->narrow(pixelRect(area), outside);
+            return;
+        }
+    }
+}
+
+bool View::isShowingTransition() const
+{
+    const auto overlays = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* w : overlays) {
+        if (dynamic_cast<TransitionOverlay*>(w) && !w->isHidden())
+            return true;
+    }
+    return false;
 }
 
 void View::removeAllTransitions()

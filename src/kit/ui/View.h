@@ -122,6 +122,11 @@ public:
     // A transition run by a container (a push, a modal slide): not recorded; `completion` runs when
     // it ends (at once when animations are off).
     void runTransition(const Transition& transition, std::function<void()> completion);
+    // Keeps the most recent running transition to `area` (this view's coordinates); outside it
+    // the old picture gives way to the new one by `outside` (a bar that fades while the screens slide).
+    void narrowRunningTransition(const QRectF& area, const Transition& outside);
+    // Whether a transition is being shown over this view now.
+    bool isShowingTransition() const;
 
     // Accessible name: what the tour and tests find this view by, besides tag and objectName.
     void setAccessibilityLabel(const QString& label) { setAccessibleName(label); }

@@ -176,6 +176,102 @@ private slots:
         QCOMPARE(m_root->view()->frame(), QRectF(0, 0, 320, h - 44));
     }
 
+    void hidesBottomBarWhenPushed_data()
+    {
+        QTest::addColumn<bool>("animationsOn");
+        QTest::newRow("instant") << false;
+        QTest::newRow("animated") << true;
+    }
+    void hidesBottomBarWhenPushed()
+    {
+        QFETCH(bool, animationsOn);
+        m_root->showsToolbar = true;
+        m_nav->setToolbarHidden(false);
+        const double h = m_nav->view()->bounds().height();
+        QCOMPARE(m_root->view()->frame(), QRectF(0, 0, 320, h - 44 - 44));
+        Animation::setAnimationsEnabled(animationsOn);
+
+        auto* b = new Page(QStringLiteral("B"));
+        b->showsToolbar = true; // asks for it, but the flag wins while it is on the stack
+        b->setHidesBottomBarWhenPushed(true);
+        m_nav->pushViewController(b, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning() && Animation::runningCount() == 0, 3000);
+        QVERIFY(!m_nav->isToolbarShown());
+        QVERIFY(!m_nav->isToolbarHidden()); // what the screens asked for is kept
+        QVERIFY(m_nav->toolbar()->isHidden());
+        QCOMPARE(b->view()->frame(), QRectF(0, 0, 320, h - 44));
+
+        // Screens pushed above it do not bring the bar back.
+        auto* c = new Page(QStringLiteral("C"));
+        c->showsToolbar = true;
+        m_nav->pushViewController(c, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning() && Animation::runningCount() == 0, 3000);
+        QVERIFY(m_nav->toolbar()->isHidden());
+        QCOMPARE(c->view()->frame(), QRectF(0, 0, 320, h - 44));
+        m_nav->popViewControllerAnimated(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning() && Animation::runningCount() == 0, 3000);
+        QVERIFY(m_nav->toolbar()->isHidden());
+
+        // Popping the screen that hid it brings it back.
+        m_nav->popViewControllerAnimated(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning() && Animation::runningCount() == 0, 3000);
+        QCOMPARE(m_nav->topViewController(), m_root);
+        QVERIFY(m_nav->isToolbarShown());
+        QVERIFY(!m_nav->toolbar()->isHidden());
+        QCOMPARE(m_nav->toolbar()->frame(), QRectF(0, h - 44, 320, 44));
+        QCOMPARE(m_root->view()->frame(), QRectF(0, 0, 320, h - 44 - 44));
+    }
+
+    void hidesBottomBarOfAScreenSetDirectly()
+    {
+        m_root->showsToolbar = true;
+        m_nav->setToolbarHidden(false);
+        auto* b = new Page(QStringLiteral("B"));
+        b->setHidesBottomBarWhenPushed(true);
+        m_nav->setViewControllers({m_root, b});
+        QVERIFY(m_nav->toolbar()->isHidden());
+        m_nav->setViewControllers({m_root});
+        QVERIFY(!m_nav->toolbar()->isHidden());
+        // Below the top screen too.
+        auto* c = new Page(QStringLiteral("C"));
+        c->showsToolbar = true;
+        auto* d = new Page(QStringLiteral("D"));
+        d->setHidesBottomBarWhenPushed(true);
+        m_nav->pushViewController(c, false);
+        QVERIFY(!m_nav->toolbar()->isHidden());
+        m_nav->setViewControllers({m_root, d, c});
+        QVERIFY(m_nav->toolbar()->isHidden());
+    }
+
+    // The screens slide under a bar that stays where it is and cross-fades its items.
+    void slideKeepsTheBarInPlace()
+    {
+        m_root->view()->setBackgroundColor(Qt::red);
+        auto* mark = new View(QRectF(0, 0, 100, 30));
+        mark->setBackgroundColor(Qt::magenta);
+        m_root->navigationItem()->setTitleView(mark);
+        auto* b = new Page(QStringLiteral("B"));
+        b->view()->setBackgroundColor(Qt::blue);
+        Animation::setAnimationsEnabled(true);
+        m_nav->pushViewController(b, true);
+        QTRY_VERIFY_WITH_TIMEOUT(Animation::runningCount() > 0, 3000);
+        QVERIFY(m_nav->view()->isShowingTransition());
+        Animation::holdAllAt(0.5);
+        const QImage mid = m_nav->view()->grab().toImage();
+        const double dpr = mid.devicePixelRatio();
+        auto at = [&](double x, double y) { return QColor(mid.pixel(int(x * dpr), int(y * dpr))); };
+        // Content: the old screen has moved half out to the left, the new one half in.
+        QCOMPARE(at(80, 150), QColor(Qt::red));
+        QCOMPARE(at(240, 150), QColor(Qt::blue));
+        // Bar: the old title view is half faded at its own place, not slid away.
+        const QColor centre = at(160, 22);
+        QVERIFY2(centre.red() > 150 && centre.blue() > 150, qPrintable(centre.name()));
+        Animation::finishAll();
+        QVERIFY(!m_nav->isTransitioning());
+        QTRY_VERIFY(!m_nav->view()->isShowingTransition());
+        QCOMPARE(m_nav->navigationBar()->titleLabel()->text(), QStringLiteral("B"));
+    }
+
     void backButtonAndItems()
     {
         auto* b = new Page(QStringLiteral("B"));
