@@ -267,6 +267,7 @@ QList<ZYTop> page(int n)
 // --- paired measurements ----------------------------------------------------------------------
 
 std::map<std::string, double> g_ratios;
+std::map<std::string, std::pair<double, double>> g_microseconds; // ours, bare
 
 // prepare runs untimed before each pair.
 template <typename Prepare, typename Store, typename Bare>
@@ -295,6 +296,7 @@ void paired(benchmark::State& state, const char* name, Prepare&& prepare, Store&
     state.counters["bare_us"] = bareNs / n / 1000.0;
     state.counters["ratio"] = bareNs > 0 ? storeNs / bareNs : 0;
     g_ratios[name] = state.counters["ratio"];
+    g_microseconds[name] = {storeNs / n / 1000.0, bareNs / n / 1000.0};
 }
 
 void BM_GetAllSchools(benchmark::State& state)
@@ -360,6 +362,9 @@ int main(int argc, char** argv)
             continue;
         std::printf("bench_data_stores: %s ratio %.3f (bar %.1f) %s\n", name, it->second, bar,
                     it->second <= bar ? "within" : "OVER");
+        // For scripts/bench: BENCH-RATIO name ratio bar ours baseline unit
+        std::printf("BENCH-RATIO data.%s %.3f %.2f %.1f %.1f us\n", name, it->second, bar,
+                    g_microseconds[name].first, g_microseconds[name].second);
     }
     ZYDataController::resetForTesting();
     ZYTopDataController::resetForTesting();

@@ -121,6 +121,7 @@ int countRows(const QString& path)
 QTemporaryDir* g_home = nullptr;
 QString g_barePath;
 double g_ratio[2] = {0, 0};
+double g_microseconds[2][2] = {{0, 0}, {0, 0}}; // [one transaction][ours, bare]
 
 void BM_ReadHeadlinePage(benchmark::State& state)
 {
@@ -156,6 +157,8 @@ void BM_ReadHeadlinePage(benchmark::State& state)
     state.counters["read_us"] = oursNs / n / 1000.0;
     state.counters["bare_us"] = bareNs / n / 1000.0;
     state.counters["ratio"] = g_ratio[oneTransaction] = bareNs > 0 ? oursNs / bareNs : 0;
+    g_microseconds[oneTransaction][0] = oursNs / n / 1000.0;
+    g_microseconds[oneTransaction][1] = bareNs / n / 1000.0;
     state.counters["bytes"] = double(text.toUtf8().size());
 }
 
@@ -208,6 +211,13 @@ int main(int argc, char** argv)
     if (g_ratio[1] > 0)
         std::printf("bench_headline_page: against inserts in one transaction, ratio %.3f (for information)\n",
                     g_ratio[1]);
+    // For scripts/bench: BENCH-RATIO name ratio bar ours baseline unit ("-": no bar)
+    if (g_ratio[0] > 0)
+        std::printf("BENCH-RATIO headlines.readHeadlinePage %.3f 1.50 %.1f %.1f us\n", g_ratio[0],
+                    g_microseconds[0][0], g_microseconds[0][1]);
+    if (g_ratio[1] > 0)
+        std::printf("BENCH-RATIO headlines.readHeadlinePageVsOneTransaction %.3f - %.1f %.1f us\n", g_ratio[1],
+                    g_microseconds[1][0], g_microseconds[1][1]);
 
     ZYTopDataController::resetForTesting();
     kit::Paths::setRootOverride(QString());

@@ -120,6 +120,14 @@ int main(int argc, char** argv)
     };
     const double scroll = ratio("BM_ScrollOneScreen");
     const double open = ratio("BM_OpenTable");
+    // For scripts/bench: BENCH-RATIO name ratio bar ours baseline unit ("-": no bar)
+    auto machineLine = [&](const char* name, const std::string& bench, double value, const char* bar) {
+        if (value > 0)
+            std::printf("BENCH-RATIO %s %.3f %s %.1f %.1f us\n", name, value, bar,
+                        reporter.perIteration[bench + "/3000"], reporter.perIteration[bench + "/30"]);
+    };
+    machineLine("kit.tableScroll3000vs30", "BM_ScrollOneScreen", scroll, "1.50");
+    machineLine("kit.tableOpen3000vs30", "BM_OpenTable", open, "-");
     if (open > 0)
         std::printf("open ratio 3000/30 rows: %.2f\n", open);
     if (scroll < 0)

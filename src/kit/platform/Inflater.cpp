@@ -4,6 +4,11 @@
 
 namespace kit {
 
+namespace {
+// A body that yields nothing in its first 64 KiB is not retried as raw deflate.
+constexpr qsizetype kMaxHead = 64 * 1024;
+}
+
 struct Inflater::State {
     Format format;
     z_stream z {};
@@ -13,6 +18,9 @@ struct Inflater::State {
     bool sawInput = false;
     bool rawDeflate = false;
     QByteArray pendingHead; // deflate: the first bytes, kept to retry as raw deflate
+    bool headDropped = false;
+    bool heldMagic = false; // after a member's end: a lone 0x1f that may start the next member
+    bool junk = false;      // after a member's end: bytes that start no member; the rest is ignored
 
     bool init(int windowBits)
     {
@@ -49,8 +57,25 @@ bool Inflater::feed(const char* data, qsizetype size, QByteArray& out)
         return false;
     if (size <= 0)
         return true;
-    if (s.format == Format::Deflate && !s.sawInput)
-        s.pendingHead.append(data, size);
+    if (s.junk)
+        return true;
+    if (s.heldMagic) {
+        // The next member's magic was split across two pieces; join them again.
+        s.heldMagic = false;
+        QByteArray joined(1, '\x1f');
+        joined.append(data, size);
+        return feed(joined.constData(), joined.size(), out);
+    }
+    // Everything up to the first output byte is kept: the zlib header may fail only in a later
+    // piece, and the raw retry must start from the body's first byte.
+    if (s.format == Format::Deflate && !s.rawDeflate && !s.headDropped && s.z.total_out == 0) {
+        if (s.pendingHead.size() + size > kMaxHead) {
+            s.pendingHead.clear();
+            s.headDropped = true;
+        } else {
+            s.pendingHead.append(data, size);
+        }
+    }
     s.sawInput = true;
 
     s.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
@@ -66,6 +91,8 @@ bool Inflater::feed(const char* data, qsizetype size, QByteArray& out)
                 s.z.next_in = const_cast<Bytef*>(rest);
                 s.z.avail_in = restLen;
             } else {
+                s.heldMagic = restLen == 1 && rest[0] == 0x1f;
+                s.junk = !s.heldMagic;
                 s.z.avail_in = 0;
                 break;
             }
