@@ -840,8 +840,18 @@ private:
     TableView* m_table = nullptr;
 };
 
+// The demonstration screens come in their own stack, presented over whatever the app shows, so
+// they look the same whether the app's root shows its bar or not.
+NavigationController* presentDemoStack(TourContext& ctx)
+{
+    auto* nav = new NavigationController(new DemoListController, SCNavigationBar::customizedBar());
+    ctx.present(nav);
+    return nav;
+}
+
 template <typename T> T* pushDemo(TourContext& ctx)
 {
+    presentDemoStack(ctx);
     auto* screen = new T;
     ctx.push(screen);
     return screen;
@@ -858,7 +868,7 @@ NavigationController* makeKitDemoRoot()
 void registerKitTourSteps()
 {
     Tour::registerStep(950, QStringLiteral("kit-demo-list"), [](TourContext& ctx) {
-        pushDemo<DemoListController>(ctx);
+        presentDemoStack(ctx);
         ctx.shot(QStringLiteral("950-kit-demo-list"));
     });
     Tour::registerStep(951, QStringLiteral("kit-bars"), [](TourContext& ctx) {
