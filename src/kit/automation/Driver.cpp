@@ -92,7 +92,8 @@ bool related(const QWidget* a, const QWidget* b)
     return a == b || a->isAncestorOf(b) || b->isAncestorOf(a);
 }
 
-// Whether a widget hides what lies behind it: views with an opaque background or picture, bars,
+// Whether a widget hides what lies behind it: views with an opaque background or picture, shown
+// pictures, bars,
 // and plain widgets (panels, web pages) other than see-through texts. Dimming layers do not.
 bool coversWhatIsBehind(const QWidget* c)
 {
@@ -100,6 +101,11 @@ bool coversWhatIsBehind(const QWidget* c)
         return false;
     if (auto* v = qobject_cast<const ui::View*>(c)) {
         if (qobject_cast<const ui::NavigationBar*>(c) || v->isOpaque())
+            return true;
+        // Pictures hide what they are drawn over (a guide page, a picture button).
+        if (auto* iv = qobject_cast<const ui::ImageView*>(c); iv && !iv->currentImage().isNull())
+            return true;
+        if (auto* b = qobject_cast<const ui::Button*>(c); b && !b->currentBackgroundImage().isNull())
             return true;
         if (!v->backgroundPatternImage().isNull())
             return true;

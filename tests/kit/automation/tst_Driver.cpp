@@ -5,6 +5,7 @@
 #include "kit/ui/Animation.h"
 #include "kit/ui/Appearance.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -117,6 +118,29 @@ private slots:
         QCOMPARE(m_nav->viewControllers().size(), 1);
         QVERIFY(d.hasText(QStringLiteral("分组表格")));
         QVERIFY(!d.back());
+    }
+
+    void picturesAndOpaqueViewsHideWhatIsBehind()
+    {
+        Driver d(m_window);
+        QVERIFY(d.tap(QStringLiteral("按钮")));
+        QVERIFY(d.findByText(QStringLiteral("点我")));
+        kit::ui::View* screen = m_nav->topViewController()->view();
+        // A picture laid over the whole screen (a guide page) hides the button beneath.
+        auto* page = new kit::ui::ImageView(screen->bounds(), screen);
+        page->setImage(QStringLiteral("navigation-bar-bg.png"));
+        page->show();
+        QVERIFY(!d.findByText(QStringLiteral("点我")));
+        QVERIFY(!d.findByTag(101));
+        page->setImage(kit::ui::Image());
+        QVERIFY(d.findByText(QStringLiteral("点我"))); // no picture: nothing drawn over it
+        page->setBackgroundColor(Qt::white);
+        QVERIFY(!d.findByText(QStringLiteral("点我")));
+        page->setBackgroundColor(QColor(0, 0, 0, 60)); // a see-through tint
+        QVERIFY(d.findByText(QStringLiteral("点我")));
+        page->setAlpha(0);
+        page->setBackgroundColor(Qt::white);
+        QVERIFY(d.findByText(QStringLiteral("点我"))); // fully transparent
     }
 
     void switchFlipsOnTap()
