@@ -1,5 +1,6 @@
 #include "kit/automation/Driver.h"
 #include "kit/automation/KitDemo.h"
+#include "kit/automation/Launch.h"
 #include "kit/automation/Script.h"
 #include "kit/overlays/OverlayTiming.h"
 #include "kit/overlays/OverlayView.h"
@@ -201,6 +202,36 @@ private slots:
         QVERIFY(!runner.run(parsed.commands));
         QImageReader reader(dir.filePath(QStringLiteral("shots/buttons.png")));
         QCOMPARE(reader.size(), QSize(320, 480) * m_window->devicePixelRatioF());
+    }
+
+    // The program's --script path: exit code, and instant animations unless the script waits.
+    void runAutomation_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("animations");
+        QTest::newRow("passes, instant") << "tap 按钮\nexpect 点我" << 0 << false;
+        QTest::newRow("fails") << "expect 不存在的文字" << 1 << false;
+        QTest::newRow("does not parse") << "fly away" << 1 << true;
+        QTest::newRow("waits: animations run") << "wait 10\nexpect 组件演示" << 0 << true;
+    }
+    void runAutomation()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, code);
+        QFETCH(bool, animations);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("run.plenx-script"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(script.toUtf8());
+        f.close();
+        kit::ui::Animation::setAnimationsEnabled(true);
+        kit::OverlayTiming::setAnimationScale(1);
+        const auto args = kit::automation::LaunchArguments::parse(QStringList{"plenx", "--script", path});
+        QCOMPARE(kit::automation::runAutomation(args, m_window), code);
+        QCOMPARE(kit::ui::Animation::animationsEnabled(), animations);
+        QCOMPARE(kit::automation::runAutomation(kit::automation::LaunchArguments::parse(QStringList{"plenx"}), m_window), -1);
     }
 
 private:
