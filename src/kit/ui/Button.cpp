@@ -17,6 +17,7 @@ Button::Button(Type type, const QRectF& frame, QWidget* parent) : Control(frame,
     if (type == Type::RoundedRect) {
         m_titleColors.insert(ControlStateNormal, palette::barTintDeep());
         m_titleColors.insert(ControlStateHighlighted, Qt::white);
+        m_titleColors.insert(ControlStateDisabled, QColor(0xA2, 0xAA, 0xA7)); // greyed, as the phone's
     } else {
         m_titleColors.insert(ControlStateNormal, Qt::white);
     }

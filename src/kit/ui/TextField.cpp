@@ -264,6 +264,10 @@ bool TextField::eventFilter(QObject* watched, QEvent* event)
             QWidget* f = QApplication::focusWidget();
             if (!(m_accessory && f && m_accessory->isAncestorOf(f)))
                 endEditing();
+        } else if (event->type() == QEvent::MouseButtonRelease && !m_editing && m_edit->isEnabled()) {
+            // A touch edits even when the window has no focus to give (offscreen, another
+            // desktop window active), where the press brings no focus-in.
+            becomeFirstResponder();
         }
     }
     return View::eventFilter(watched, event);

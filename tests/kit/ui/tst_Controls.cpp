@@ -217,6 +217,17 @@ private slots:
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(20, 10));
         QCOMPARE(down.count(), 2);
         QCOMPARE(up.count(), 1);
+        QCOMPARE(b->titleLabel()->textColor(), QColor(Qt::white)); // no disabled colour of its own
+
+        // The system rounded button greys its title when disabled.
+        auto* rounded = new Button(Button::Type::RoundedRect, QRectF(20, 100, 130, 40));
+        w.addSubview(rounded);
+        rounded->setTitle(QStringLiteral("不可用"));
+        const QColor normal = rounded->titleLabel()->textColor();
+        rounded->setEnabled(false);
+        QVERIFY(rounded->titleLabel()->textColor() != normal);
+        rounded->setEnabled(true);
+        QCOMPARE(rounded->titleLabel()->textColor(), normal);
     }
 
     void imageViewModes_data()
@@ -419,6 +430,34 @@ private slots:
         f->lineEdit()->setFocus();
         QApplication::sendEvent(f->lineEdit(), &commit);
         QCOMPARE(f->text(), QStringLiteral("哈佛大学"));
+    }
+
+    // A touch starts editing even when the window has no keyboard focus to give (offscreen, or
+    // another desktop window active): the accessory bar shows and the border takes the tint.
+    void textFieldTapBeginsEditing()
+    {
+        Window w;
+        auto* f = new TextField(QRectF(20, 100, 280, 31));
+        f->setBorderStyle(TextField::BorderStyle::RoundedRect);
+        Toolbar* bar = f->addAccessoryBarWithItem(QStringLiteral("完成"));
+        w.addSubview(f);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QApplication::setActiveWindow(&other);
+        QSignalSpy began(f, &TextField::editingDidBegin);
+        QTest::mouseClick(f->lineEdit(), Qt::LeftButton, {}, QPoint(30, 15));
+        QVERIFY(f->isFirstResponder());
+        QCOMPARE(began.count(), 1);
+        QVERIFY(bar->isVisible());
+        QTest::mouseClick(f->lineEdit(), Qt::LeftButton, {}, QPoint(60, 15));
+        QCOMPARE(began.count(), 1); // a second touch while editing changes nothing
+        f->setEnabledForInput(false);
+        f->resignFirstResponder();
+        QTest::mouseClick(f->lineEdit(), Qt::LeftButton, {}, QPoint(30, 15));
+        QVERIFY(!f->isFirstResponder());
     }
 
 private:
