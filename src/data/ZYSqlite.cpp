@@ -3,9 +3,42 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSaveFile>
+#include <sqlite3.h>
 
 namespace zydata {
+
+namespace {
+
+QMutex g_traceLock;
+std::shared_ptr<StatementTrace> g_trace;
+
+std::shared_ptr<StatementTrace> currentTrace()
+{
+    QMutexLocker lock(&g_traceLock);
+    return g_trace;
+}
+
+int traceStatement(unsigned type, void*, void*, void* x)
+{
+    if (type != SQLITE_TRACE_STMT || !x)
+        return 0;
+    const char* sql = static_cast<const char*>(x);
+    if (sql[0] == '-' && sql[1] == '-')
+        return 0; // a trigger's body starting, not a statement of ours
+    if (const auto trace = currentTrace())
+        (*trace)(QString::fromUtf8(sql));
+    return 0;
+}
+
+} // namespace
+
+void setStatementTrace(StatementTrace trace)
+{
+    QMutexLocker lock(&g_traceLock);
+    g_trace = trace ? std::make_shared<StatementTrace>(std::move(trace)) : nullptr;
+}
 
 std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode)
 {
@@ -17,6 +50,8 @@ std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mod
         // Another unit of work never holds the file, but another process (or a download being
         // renamed into place) may briefly.
         db->setBusyTimeout(2000);
+        if (currentTrace())
+            sqlite3_trace_v2(db->getHandle(), SQLITE_TRACE_STMT, traceStatement, nullptr);
         return db;
     } catch (const std::exception&) {
         return nullptr;

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -20,6 +21,12 @@ enum class OpenMode { ReadOnly, ReadWrite };
 // Opens an existing file only: a missing working copy must stay missing so the next launch
 // installs it again instead of finding an empty database in its place.
 std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode);
+
+// Receives the text of every statement the stores run, as prepared (bound values are not filled
+// in), on the thread that runs it. Lets tests check the statements themselves; unset (the default)
+// costs nothing. Applies to connections opened after it is set.
+using StatementTrace = std::function<void(const QString& sql)>;
+void setStatementTrace(StatementTrace trace);
 
 // Copies source over destination through a temporary file in the destination's folder and a
 // rename; true only when the complete copy is in place.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <SQLiteCpp/Transaction.h>
 #include <memory>
 
 using zydata::OpenMode;
@@ -91,6 +92,32 @@ void ZYTopDataController::storeTopWithType(const ZYTop& top, int type)
         SQLite::Statement insert(db, zydata::insertTopSql(table).toStdString());
         zydata::bindTop(insert, top);
         insert.exec();
+    });
+}
+
+void ZYTopDataController::storeTopsWithType(const QList<ZYTop>& tops, int type)
+{
+    const QString table = tableNameForTopType(type);
+    if (table.isNull() || tops.isEmpty())
+        return;
+    // One commit for the page instead of one per headline: the commits, not the statements, are
+    // what a page costs. Immediate, so the write lock is taken before the first check.
+    zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [&](SQLite::Database& db) {
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        SQLite::Statement insert(db, zydata::insertTopSql(table).toStdString());
+        for (const ZYTop& top : tops) {
+            if (zydata::hasRow(db, selectByIndexID(table, top.indexID, " = ")))
+                continue;
+            try {
+                zydata::bindTop(insert, top);
+                insert.exec();
+            } catch (const std::exception&) {
+                // As a single store would: this headline is lost, the page goes on.
+            }
+            insert.tryReset(); // a failed step makes reset() throw with the step's error
+            insert.clearBindings();
+        }
+        transaction.commit();
     });
 }
 

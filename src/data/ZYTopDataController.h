@@ -36,6 +36,10 @@ public:
 
     // Inserts the headline unless the table already has its indexID: the first copy wins.
     void storeTopWithType(const ZYTop& top, int type);
+    // A whole page in one unit of work and one transaction, each item checked then inserted as
+    // storeTopWithType does: the first copy of an indexID wins, within the page and against what
+    // the table holds. An item whose insert fails is skipped; the others are still stored.
+    void storeTopsWithType(const QList<ZYTop>& tops, int type);
     bool isTopStoredWithType(const ZYTop& top, int type);
     std::optional<ZYTop> topWithIndexIDType(qint32 indexID, int type);
     QList<ZYTop> allTopsWithType(int type); // newest first

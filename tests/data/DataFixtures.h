@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,6 +19,19 @@
 #include <SQLiteCpp/Transaction.h>
 
 namespace fixtures {
+
+// The stores flush every commit to disk, which costs milliseconds a time there. These tests check
+// statements, order, atomicity and concurrency, not durability, so their homes go to memory where
+// the machine has a writable tmpfs. Call before the first TestHome.
+inline void preferMemoryTemporaryFolder()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    if (!QFileInfo(shm).isDir())
+        return;
+    QTemporaryDir probe(shm + QStringLiteral("/plenx-probe-XXXXXX"));
+    if (probe.isValid())
+        qputenv("TMPDIR", QFile::encodeName(shm));
+}
 
 // The catalogue's 50 columns in record order; the eight integer ones are declared INTEGER.
 inline const QStringList& schoolIntColumns()

@@ -88,6 +88,7 @@ class tst_AppDataController : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { fixtures::preferMemoryTemporaryFolder(); }
     void installsOnceAndNeverReplaces();
     void missingShippedFileIsRetriedNextLaunch();
     void readMarks();

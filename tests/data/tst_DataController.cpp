@@ -63,6 +63,7 @@ class tst_DataController : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { fixtures::preferMemoryTemporaryFolder(); }
     void install_data();
     void install();
     void failedInstallIsRetriedNextLaunch();

@@ -48,11 +48,15 @@ class tst_TopDataController : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { fixtures::preferMemoryTemporaryFolder(); }
     void installsIntoCachesWhenMissing();
     void missingShippedFileIsRetriedNextLaunch();
     void tableNames_data();
     void tableNames();
     void firstStoredCopyWins();
+    void storeTopsWithType_data();
+    void storeTopsWithType();
+    void storeTopsSkipsAFailingInsert();
     void typeWithoutTableChangesNothing();
     void lookups();
 
@@ -126,6 +130,83 @@ void tst_TopDataController::firstStoredCopyWins()
     // The same headline may sit in another list.
     s.storeTopWithType(second, ZYTopTypeSubscribed);
     QCOMPARE(s.allTopsWithType(ZYTopTypeSubscribed).first().title, QStringLiteral("changed"));
+}
+
+// Each row: headlines already in the table, then the page, as "id:title"; the table afterwards.
+void tst_TopDataController::storeTopsWithType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("page");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("new page") << 1 << QStringList{} << QStringList{"1:a", "2:b", "3:c"}
+                              << QStringList{"1:a", "2:b", "3:c"};
+    QTest::newRow("duplicate inside the page keeps the first") << 16 << QStringList{}
+                                                               << QStringList{"1:a", "2:b", "1:changed", "1:again"}
+                                                               << QStringList{"1:a", "2:b"};
+    QTest::newRow("duplicate of a stored row keeps the stored one") << 256 << QStringList{"2:old", "9:kept"}
+                                                                    << QStringList{"1:a", "2:new", "3:c"}
+                                                                    << QStringList{"1:a", "2:old", "3:c", "9:kept"};
+    QTest::newRow("both at once") << 1 << QStringList{"5:old"} << QStringList{"5:new", "6:a", "6:b", "5:newer"}
+                                  << QStringList{"5:old", "6:a"};
+    QTest::newRow("empty page") << 1 << QStringList{"1:a"} << QStringList{} << QStringList{"1:a"};
+    QTest::newRow("type without table") << 2 << QStringList{} << QStringList{"1:a"} << QStringList{};
+}
+
+void tst_TopDataController::storeTopsWithType()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, page);
+    QFETCH(QStringList, expected);
+    CacheHome h;
+    auto& s = h.store();
+    auto parse = [](const QStringList& items) {
+        QList<ZYTop> tops;
+        for (const QString& item : items) {
+            ZYTop t = top(item.section(u':', 0, 0).toInt(), 100);
+            t.title = item.section(u':', 1);
+            tops << t;
+        }
+        return tops;
+    };
+    for (const ZYTop& t : parse(stored))
+        s.storeTopWithType(t, type);
+    s.storeTopsWithType(parse(page), type);
+
+    QList<ZYTop> all = s.allTopsWithType(type);
+    std::sort(all.begin(), all.end(), [](const ZYTop& a, const ZYTop& b) { return a.indexID < b.indexID; });
+    QStringList got;
+    for (const ZYTop& t : std::as_const(all))
+        got << QStringLiteral("%1:%2").arg(t.indexID).arg(t.title);
+    QCOMPARE(got, expected);
+    // Every field of a stored copy is the page's own.
+    for (const ZYTop& t : std::as_const(all)) {
+        QCOMPARE(t.content, QStringLiteral("<p>%1</p>").arg(t.indexID));
+        QCOMPARE(t.url, QStringLiteral("http://portal/top/%1").arg(t.indexID));
+        QCOMPARE(t.schoolIDs, QStringLiteral("1"));
+    }
+    // The other lists are untouched.
+    for (int other : {1, 16, 256})
+        if (other != type)
+            QVERIFY(s.allTopsWithType(other).isEmpty());
+}
+
+// A headline the table refuses costs that headline only, as it would stored on its own.
+void tst_TopDataController::storeTopsSkipsAFailingInsert()
+{
+    testing::TestHome home;
+    fixtures::ShippedResources shipped;
+    fixtures::createTopDatabase(shipped.file(QStringLiteral("top.db")),
+                                QStringLiteral("CREATE TRIGGER no_666 BEFORE INSERT ON global_top WHEN NEW.IndexID = 666 "
+                                               "BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+    auto& s = ZYTopDataController::dataController();
+    s.storeTopsWithType({top(1, 10), top(666, 20), top(2, 30)}, ZYTopTypeGlobal);
+    QCOMPARE(indexIDs(s.allTopsWithType(ZYTopTypeGlobal)), (QList<qint32>{2, 1}));
+    s.storeTopWithType(top(666, 40), ZYTopTypeGlobal);
+    s.storeTopsWithType({top(3, 50)}, ZYTopTypeGlobal); // the store still writes afterwards
+    QCOMPARE(indexIDs(s.allTopsWithType(ZYTopTypeGlobal)), (QList<qint32>{3, 2, 1}));
 }
 
 void tst_TopDataController::typeWithoutTableChangesNothing()

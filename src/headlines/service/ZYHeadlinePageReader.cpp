@@ -5,9 +5,9 @@
 ZYHeadlinePage ZYContentAnswers::readHeadlinePage(const QString& body, int topType)
 {
     ZYHeadlinePage page = parseHeadlinePage(body);
-    ZYTopDataController& cache = ZYTopDataController::dataController();
-    for (const ZYTop& top : std::as_const(page.tops))
-        cache.storeTopWithType(top, topType);
+    // The whole page in one transaction; the first copy of an index ID still wins.
+    if (!page.tops.isEmpty())
+        ZYTopDataController::dataController().storeTopsWithType(page.tops, topType);
     return page;
 }
 
