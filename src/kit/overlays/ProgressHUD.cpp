@@ -140,6 +140,16 @@ ProgressHUD::ProgressHUD(QWidget* view)
         m_pendingDelay.reset();
         hide(m_hideTimer->property("animated").toBool());
     });
+    m_graceTimer = new QTimer(this);
+    m_graceTimer->setSingleShot(true);
+    connect(m_graceTimer, &QTimer::timeout, this, [this] {
+        if (m_taskRunning)
+            show(m_graceTimer->property("animated").toBool());
+    });
+    m_minShowTimer = new QTimer(this);
+    m_minShowTimer->setSingleShot(true);
+    connect(m_minShowTimer, &QTimer::timeout, this,
+            [this] { hideNow(m_minShowTimer->property("animated").toBool()); });
     updateIndicator();
 }
 
@@ -405,6 +415,10 @@ void ProgressHUD::show(bool animated)
         return;
     m_hideTimer->stop();
     m_pendingDelay.reset();
+    m_graceTimer->stop();
+    m_minShowTimer->stop();
+    if (!m_shown)
+        m_shownSince.start();
     m_shown = true;
     relayout();
     m_overlay->setVisible(true);
@@ -416,6 +430,30 @@ void ProgressHUD::hide(bool animated)
 {
     m_hideTimer->stop();
     m_pendingDelay.reset();
+    if (m_graceTimer->isActive()) {
+        // The task ended within the grace time: nothing was shown, but the owner still hears it.
+        m_graceTimer->stop();
+        if (!m_shown) {
+            done();
+            return;
+        }
+    }
+    if (!m_shown || !m_overlay)
+        return;
+    if (m_minShowTime > 0 && m_shownSince.isValid()) {
+        const qint64 left = qint64(std::lround(m_minShowTime * 1000)) - m_shownSince.elapsed();
+        if (left > 0) {
+            m_minShowTimer->setProperty("animated", animated);
+            m_minShowTimer->start(OverlayTiming::delay(int(left)));
+            return;
+        }
+    }
+    hideNow(animated);
+}
+
+void ProgressHUD::hideNow(bool animated)
+{
+    m_minShowTimer->stop();
     if (!m_shown || !m_overlay)
         return;
     m_shown = false;
@@ -454,7 +492,12 @@ void ProgressHUD::showWhileExecuting(std::function<void()> task, bool animated)
     if (m_taskRunning)
         return;
     m_taskRunning = true;
-    show(animated);
+    if (m_graceTime > 0 && !m_shown) {
+        m_graceTimer->setProperty("animated", animated);
+        m_graceTimer->start(OverlayTiming::delay(int(std::lround(m_graceTime * 1000))));
+    } else {
+        show(animated);
+    }
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, animated] {
         watcher->deleteLater();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -89,6 +90,14 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // Grace time: showWhileExecuting waits this long and shows the overlay only if the task still
+    // runs, so that quick tasks never flash it. Minimum show time: once shown, a hide waits until
+    // the overlay has been up this long. Seconds; 0 (the default) turns each off.
+    double graceTime() const { return m_graceTime; }
+    void setGraceTime(double seconds) { m_graceTime = seconds > 0 ? seconds : 0; }
+    double minShowTime() const { return m_minShowTime; }
+    void setMinShowTime(double seconds) { m_minShowTime = seconds > 0 ? seconds : 0; }
+
     void show(bool animated);
     void hide(bool animated);
     void hideAfterDelay(bool animated, double seconds);
@@ -113,6 +122,7 @@ private:
     void relayout();
     void updateIndicator();
     void done();
+    void hideNow(bool animated);
 
     QPointer<QWidget> m_host;
     QPointer<OverlayView> m_overlay;
@@ -122,6 +132,11 @@ private:
     QWidget* m_indicator = nullptr;
     QPointer<QWidget> m_customView;
     QTimer* m_hideTimer = nullptr;
+    QTimer* m_graceTimer = nullptr;
+    QTimer* m_minShowTimer = nullptr;
+    QElapsedTimer m_shownSince;
+    double m_graceTime = 0;
+    double m_minShowTime = 0;
 
     Mode m_mode = Mode::Indeterminate;
     QString m_labelText;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace kit::composer {
@@ -118,6 +119,8 @@ QTextBrowser* ComposerView::addBody(const QString& objectName)
     body->setReadOnly(true);
     body->setFrameShape(QFrame::NoFrame);
     body->setFont(ui::Font::systemFontOfSize(15));
+    body->document()->setDocumentMargin(8); // in line with the rows' captions
+    body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_layout->addWidget(body, 1);
     return body;
 }

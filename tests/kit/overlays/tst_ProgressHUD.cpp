@@ -210,6 +210,59 @@ private slots:
         QVERIFY(!hud.isShown());
     }
 
+    // A task over before the grace time ends never shows the overlay, yet its owner hears that
+    // it was hidden; a task that outlasts it brings the overlay up.
+    void graceTimeKeepsQuickTasksFromFlashing()
+    {
+        ProgressHUD quick(&m_window);
+        HiddenRecorder quickRec;
+        quick.setDelegate(&quickRec);
+        quick.setGraceTime(30);
+        quick.showWhileExecuting([] {}, true);
+        QVERIFY(!quick.isShown());
+        QTRY_COMPARE(quickRec.calls, 1);
+        QVERIFY(!quick.isShown());
+        QVERIFY(!quick.view()->isVisible());
+
+        ProgressHUD slow(&m_window);
+        HiddenRecorder slowRec;
+        slow.setDelegate(&slowRec);
+        slow.setGraceTime(0.05);
+        QSemaphore release;
+        slow.showWhileExecuting([&] { release.tryAcquire(1, 10000); }, false);
+        QVERIFY(!slow.isShown());
+        QTRY_VERIFY(slow.isShown());
+        QVERIFY(slow.view()->isVisible());
+        release.release();
+        QTRY_COMPARE(slowRec.calls, 1);
+        QVERIFY(!slow.isShown());
+    }
+
+    void minimumShowTimeHoldsTheOverlay()
+    {
+        ProgressHUD hud(&m_window);
+        HiddenRecorder rec;
+        hud.setDelegate(&rec);
+        hud.setMinShowTime(0.2);
+        hud.show(false);
+        hud.hide(false);
+        QVERIFY(hud.isShown()); // held until it has been up 0.2 s
+        QCOMPARE(rec.calls, 0);
+        QTRY_COMPARE(rec.calls, 1);
+        QVERIFY(!hud.isShown());
+        // Shown again while held: the pending hide is dropped.
+        hud.show(false);
+        hud.hide(false);
+        hud.show(false);
+        QTest::qWait(300);
+        QVERIFY(hud.isShown());
+        QCOMPARE(rec.calls, 1);
+        // Once it has been up long enough, a hide is at once.
+        hud.hide(false);
+        QVERIFY(!hud.isShown());
+        QCOMPARE(rec.calls, 2);
+    }
+
     void overAViewCoversOnlyThatView()
     {
         auto* view = new QWidget(&m_window);
