@@ -27,7 +27,9 @@ public:
 };
 
 // A view whose subviews lie on a content plane larger than itself, shown from contentOffset.
-// Subview frames are in content coordinates. Dragging with the mouse (as a finger) scrolls with
+// Subview frames are in content coordinates. A plain Qt widget added with addSubview is taken
+// to be placed on the content plane too and moves with it; its later setGeometry calls are in
+// the scroll view's own coordinates, so wrap it in a View to move it on the content plane. Dragging with the mouse (as a finger) scrolls with
 // rubber-banding at the edges and inertia after release; paging stops on whole pages.
 // Every observer can also use the signals, which fire after the delegate calls.
 class ScrollView : public View {

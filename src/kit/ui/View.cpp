@@ -340,11 +340,14 @@ void View::addSubview(QWidget* view)
     if (!view || view == this)
         return;
     const bool show = !explicitlyHidden(view);
-    if (view->parentWidget() != this)
+    const bool adopted = view->parentWidget() != this;
+    if (adopted)
         view->setParent(this);
     view->raise();
     if (auto* v = qobject_cast<View*>(view))
         v->applyGeometry(v->m_frame);
+    else if (adopted && !m_childOrigin.isNull())
+        view->move(view->pos() - m_childOrigin); // its position was given on the content plane
     if (show)
         view->show();
 }

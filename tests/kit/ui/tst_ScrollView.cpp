@@ -78,6 +78,25 @@ private slots:
         QCOMPARE(m_rec.scrolls, 1);
     }
 
+    // Plain Qt widgets (a web engine view, a label of Qt's own) take their place on the content
+    // plane when added, and move with the content.
+    void plainWidgetsLieOnTheContentPlaneToo()
+    {
+        m_scroll->setContentSize(QSizeF(320, 2000));
+        m_scroll->setContentOffset(QPointF(0, 100));
+        auto* w = new QWidget;
+        w->setGeometry(10, 150, 100, 20);
+        m_scroll->addSubview(w);
+        QCOMPARE(w->geometry(), QRect(10, 50, 100, 20));
+        m_scroll->bringSubviewToFront(w); // already there: stays put
+        QCOMPARE(w->geometry(), QRect(10, 50, 100, 20));
+        m_scroll->setContentOffset(QPointF(0, 0));
+        QCOMPARE(w->geometry(), QRect(10, 150, 100, 20));
+        m_window->hide();
+        m_scroll->setContentOffset(QPointF(0, 140));
+        QCOMPARE(w->geometry(), QRect(10, 10, 100, 20));
+    }
+
     void paging_data()
     {
         QTest::addColumn<double>("dx");
