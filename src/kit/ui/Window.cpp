@@ -1,5 +1,6 @@
 #include "kit/ui/Window.h"
 
+#include "kit/core/Clock.h"
 #include "kit/platform/Application.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Font.h"
@@ -47,7 +48,7 @@ protected:
             p.drawEllipse(QRectF(6 + i * 7, 7, 5, 5));
         p.setPen(Qt::white);
         p.setFont(Font::boldSystemFontOfSize(12));
-        p.drawText(b, Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        p.drawText(b, Qt::AlignCenter, Clock::now().toLocalTime().time().toString(QStringLiteral("HH:mm")));
         const QRectF batt(b.width() - 32, 6, 22, 9);
         p.setPen(QPen(Qt::white, 1));
         p.setBrush(Qt::NoBrush);

@@ -410,6 +410,25 @@ private slots:
         QCOMPARE(spy.count(), 2);
     }
 
+    void tallScreen()
+    {
+        m_window.reset();
+        Screen::setTall(true);
+        {
+            Window w;
+            auto* root = new Page(QStringLiteral("T"));
+            w.setRootViewController(new NavigationController(root));
+            w.makeKeyAndVisible();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(w.size(), QSize(320, 568));
+            QCOMPARE(w.applicationFrame(), QRectF(0, 20, 320, 548));
+            QCOMPARE(root->view()->frame(), QRectF(0, 0, 320, 548 - 44));
+        }
+        Screen::setTall(false);
+        Window w;
+        QCOMPARE(w.size(), QSize(320, 480));
+    }
+
     void viewUnloadsOnlyWhenHidden()
     {
         auto* b = new Page(QStringLiteral("B"));
