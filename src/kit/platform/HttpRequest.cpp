@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <algorithm>
 #include <deque>
@@ -542,6 +544,13 @@ void HttpQueue::complete(HttpRequest* r)
 
     if (ok && d->temp) {
         d->temp->flush();
+        // On disk before the rename, so a crash soon after cannot leave an empty file in place.
+        if (::fsync(d->temp->handle()) != 0) {
+            ok = false;
+            d->error = QStringLiteral("The download could not be written to disk");
+        }
+    }
+    if (ok && d->temp) {
         const QString tempPath = d->temp->fileName();
         const bool accepted = d->accept ? d->accept(tempPath, d->status) : (d->status >= 200 && d->status < 300);
         if (!accepted) {
