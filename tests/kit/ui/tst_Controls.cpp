@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QPainter>
 #include <QtTest>
 
 using namespace kit::ui;
@@ -313,6 +314,52 @@ private slots:
         a->setAlpha(1);
         a->setUserInteractionEnabled(false);
         QVERIFY(a->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // What a view draws: a repeated picture, rounded corners that clip the children, alpha.
+    void backgroundCornersClippingAndAlpha()
+    {
+        View root(QRectF(0, 0, 120, 120));
+        root.setBackgroundColor(Qt::white);
+        QPixmap tile(4, 4);
+        tile.fill(Qt::green);
+        {
+            QPainter p(&tile);
+            p.fillRect(0, 0, 2, 4, Qt::black);
+        }
+        auto* pattern = new View(QRectF(0, 0, 40, 8));
+        pattern->setBackgroundPatternImage(Image::fromPixmap(tile, QStringLiteral("tile")));
+        root.addSubview(pattern);
+        auto* rounded = new View(QRectF(50, 50, 60, 60));
+        rounded->setBackgroundColor(Qt::red);
+        rounded->setCornerRadius(12);
+        rounded->setClipsToBounds(true);
+        auto* inner = new View(QRectF(0, 0, 60, 60));
+        inner->setBackgroundColor(Qt::blue);
+        rounded->addSubview(inner);
+        root.addSubview(rounded);
+        auto* faded = new View(QRectF(0, 100, 20, 20));
+        faded->setBackgroundColor(Qt::black);
+        faded->setAlpha(0.5);
+        root.addSubview(faded);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        const QImage img = root.grab().toImage();
+        const double dpr = img.devicePixelRatio();
+        auto at = [&](int x, int y) { return QColor(img.pixel(int(x * dpr), int(y * dpr))); };
+        // The picture repeats along the whole view.
+        for (int x : {0, 4, 20, 36})
+            QCOMPARE(at(x, 1), QColor(Qt::black));
+        for (int x : {2, 6, 22, 38})
+            QCOMPARE(at(x + 1, 5), QColor(Qt::green));
+        // The child is cut to the rounded shape; inside, it shows.
+        QCOMPARE(at(51, 51), QColor(Qt::white));
+        QCOMPARE(at(108, 108), QColor(Qt::white));
+        QCOMPARE(at(80, 80), QColor(Qt::blue));
+        QCOMPARE(at(80, 51), QColor(Qt::blue));
+        // Half black over white.
+        const QColor grey = at(10, 110);
+        QVERIFY2(qAbs(grey.red() - 128) < 12, qPrintable(grey.name()));
     }
 
     void animatedFrameLandsAndCompletes()
