@@ -15,11 +15,17 @@ bool ZYFileManager::addSkipBackupAttributeToItemAtURL_IOS5_0_1(const QString& pa
     return true;
 }
 
-void ZYFileManager::excludeFromBackup(const QString& path)
+ZYFileManager::BackupMark ZYFileManager::excludeFromBackup(const QString& path)
 {
+    // A failed mark never stops the caller; there is nothing to do about it.
     const QString system = kit::AppInfo::systemVersion();
-    if (kit::numericCompare(system, QStringLiteral("5.1")) >= 0)
+    if (kit::numericCompare(system, QStringLiteral("5.1")) >= 0) {
         addSkipBackupAttributeToItemAtURL(path);
-    else if (kit::numericCompare(system, QStringLiteral("5.0.1")) >= 0)
+        return BackupMark::ResourceFlag;
+    }
+    if (kit::numericCompare(system, QStringLiteral("5.0.1")) >= 0) {
         addSkipBackupAttributeToItemAtURL_IOS5_0_1(path);
+        return BackupMark::ExtendedAttribute;
+    }
+    return BackupMark::None;
 }

@@ -1,6 +1,8 @@
+#include "data/ZYFileManager.h"
 #include "data/ZYImage.h"
 #include "data/ZYTop.h"
 #include "kit/core/Json.h"
+#include "support/TestHome.h"
 
 #include <QtTest>
 
@@ -29,6 +31,8 @@ private slots:
     void ticketFromDictionary_data();
     void ticketFromDictionary();
     void dictionaryFromTicketKeepsAbsentKeysOut();
+    void backupMarkFollowsSystemVersion_data();
+    void backupMarkFollowsSystemVersion();
 };
 
 void tst_Records::topFromDictionary_data()
@@ -160,6 +164,36 @@ void tst_Records::dictionaryFromTicketKeepsAbsentKeysOut()
     QCOMPARE(back->imageURL, image.imageURL);
     QVERIFY(back->URL.isNull());
     QCOMPARE(back->schoolID, 9);
+}
+
+Q_DECLARE_METATYPE(ZYFileManager::BackupMark)
+
+void tst_Records::backupMarkFollowsSystemVersion_data()
+{
+    using Mark = ZYFileManager::BackupMark;
+    QTest::addColumn<QString>("system"); // empty: the kit's own
+    QTest::addColumn<Mark>("mark");
+    QTest::newRow("kit's own version") << "" << Mark::ResourceFlag;
+    QTest::newRow("5.1") << "5.1" << Mark::ResourceFlag;
+    QTest::newRow("5.10 orders after 5.9") << "5.10" << Mark::ResourceFlag;
+    QTest::newRow("5.0.1") << "5.0.1" << Mark::ExtendedAttribute;
+    QTest::newRow("5.0.9") << "5.0.9" << Mark::ExtendedAttribute;
+    QTest::newRow("5.0") << "5.0" << Mark::None;
+    QTest::newRow("4.3") << "4.3" << Mark::None;
+}
+
+void tst_Records::backupMarkFollowsSystemVersion()
+{
+    QFETCH(QString, system);
+    QFETCH(ZYFileManager::BackupMark, mark);
+    testing::TestHome home;
+    if (!system.isEmpty())
+        home.writeUserSettings(QJsonObject{{QStringLiteral("systemVersion"), system}});
+    const QString path = home.documents() + QStringLiteral("/plenx.db");
+    QCOMPARE(ZYFileManager::excludeFromBackup(path), mark);
+    // Without a device backup both marks do nothing, and say so by succeeding.
+    QVERIFY(ZYFileManager::addSkipBackupAttributeToItemAtURL(path));
+    QVERIFY(ZYFileManager::addSkipBackupAttributeToItemAtURL_IOS5_0_1(path));
 }
 
 QTEST_GUILESS_MAIN(tst_Records)
