@@ -18,6 +18,8 @@
 
 using namespace kit::ui;
 
+Q_DECLARE_METATYPE(kit::ui::Transition)
+
 namespace {
 
 QStringList g_log;
@@ -354,6 +356,47 @@ private slots:
         QCOMPARE(m_nav->view()->transitionCount(), 2);
         if (animationsOn)
             QTRY_COMPARE_WITH_TIMEOUT(m_nav->view()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 3, 3000);
+    }
+
+    // Halfway through, each transition shows its own picture of old and new.
+    void transitionsAsDrawn_data()
+    {
+        QTest::addColumn<Transition>("transition");
+        QTest::addColumn<QColor>("upper");
+        QTest::addColumn<QColor>("lower");
+        const QColor blend(128, 0, 127);
+        QTest::newRow("fade 0.4") << Transition::fade(0.4, Transition::Subtype::FromTop) << blend << blend;
+        QTest::newRow("move in from top 0.4")
+            << Transition::moveIn(0.4, Transition::Subtype::FromTop) << QColor(Qt::blue) << QColor(Qt::red);
+        QTest::newRow("move in from bottom 0.5")
+            << Transition::moveIn(0.5, Transition::Subtype::FromBottom) << QColor(Qt::red) << QColor(Qt::blue);
+    }
+    void transitionsAsDrawn()
+    {
+        QFETCH(Transition, transition);
+        QFETCH(QColor, upper);
+        QFETCH(QColor, lower);
+        Animation::setAnimationsEnabled(true);
+        m_root->view()->setBackgroundColor(Qt::red);
+        auto* b = new Page(QStringLiteral("B"));
+        b->view()->setBackgroundColor(Qt::blue);
+        m_nav->view()->addTransition(transition);
+        m_nav->pushViewController(b, false);
+        QVERIFY(g_log.contains("B didAppear")); // the screens' calls do not wait for the picture
+        QTRY_VERIFY_WITH_TIMEOUT(Animation::runningCount() > 0, 3000);
+        Animation::holdAllAt(0.5); // linear timing: half of the way
+        const QImage mid = m_nav->view()->grab().toImage();
+        const double dpr = mid.devicePixelRatio();
+        auto at = [&](double x, double y) { return QColor(mid.pixel(int(x * dpr), int(y * dpr))); };
+        const double h = m_nav->view()->bounds().height();
+        auto near = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) < 8 && qAbs(a.green() - b.green()) < 8 && qAbs(a.blue() - b.blue()) < 8;
+        };
+        QVERIFY2(near(at(160, 100), upper), qPrintable(at(160, 100).name()));
+        QVERIFY2(near(at(160, h - 60), lower), qPrintable(at(160, h - 60).name()));
+        Animation::finishAll();
+        QTRY_VERIFY(!m_nav->view()->isShowingTransition());
+        QCOMPARE(QColor(m_nav->view()->grab().toImage().pixel(int(160 * dpr), int(100 * dpr))), QColor(Qt::blue));
     }
 
     void toolbarItemsWithFlexibleSpaces()
