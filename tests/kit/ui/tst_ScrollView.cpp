@@ -97,6 +97,39 @@ private slots:
         QCOMPARE(w->geometry(), QRect(10, 10, 100, 20));
     }
 
+    void indicatorsShowWhileMovingUnlessTurnedOff_data()
+    {
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void indicatorsShowWhileMovingUnlessTurnedOff()
+    {
+        QFETCH(bool, shows);
+        m_scroll->setContentSize(QSizeF(320, 2000));
+        m_scroll->setShowsVerticalScrollIndicator(shows);
+        auto* indicator = m_scroll->findChild<View*>(QStringLiteral("verticalScrollIndicator"));
+        QVERIFY(indicator);
+        QVERIFY(indicator->isHidden()); // at rest
+        const qint64 t = ScrollView::nowMs();
+        m_scroll->touchBegan(QPointF(160, 300), t);
+        m_scroll->touchMoved(QPointF(160, 250), t + 16);
+        m_scroll->touchMoved(QPointF(160, 200), t + 32);
+        QCOMPARE(!indicator->isHidden(), shows);
+        if (shows) {
+            // On the right edge, inside the visible part of the content, proportionate to it.
+            const QRectF f = indicator->frame();
+            QCOMPARE(f.right(), 320.0 - 2);
+            QVERIFY(f.top() >= m_scroll->contentOffset().y());
+            QVERIFY(f.bottom() <= m_scroll->contentOffset().y() + 460);
+            QVERIFY(qAbs(f.height() - (460 - 6) * 460 / 2000.0) < 1);
+        }
+        QVERIFY(m_scroll->findChild<View*>(QStringLiteral("horizontalScrollIndicator"))->isHidden()); // nothing to scroll sideways
+        m_scroll->touchEnded(QPointF(160, 200), t + 2000);
+        m_scroll->stopScrolling();
+        QTRY_VERIFY(indicator->isHidden());
+    }
+
     void paging_data()
     {
         QTest::addColumn<double>("dx");
