@@ -20,6 +20,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <memory>
 
 using kit::automation::TourContext;
@@ -49,6 +50,14 @@ void shootHome(TourContext& ctx, bool tall, const QString& name)
     });
 }
 
+// One more in the first place: "1.0" -> "2.0", "1.0.0" -> "2.0.0".
+QString newerVersion(const QString& version)
+{
+    QStringList parts = version.split(QLatin1Char('.'));
+    parts[0] = QString::number(parts[0].toInt() + 1);
+    return parts.join(QLatin1Char('.'));
+}
+
 // A POST to the content service's admin interface; false when it did not answer 2xx in time.
 bool adminPost(TourContext& ctx, const QString& path, const QJsonObject& body)
 {
@@ -76,8 +85,8 @@ void badgesAndAlert(TourContext& ctx)
     kit::UserDefaults& defaults = kit::UserDefaults::standard();
     const QString local = defaults.stringValue(QLatin1String(ZYDataController::kLocalDatabaseVersionKey))
                               .value_or(kit::AppInfo::databaseVersion());
-    const QString newerCatalogue = local + QStringLiteral(".1");
-    const QString newerApp = kit::AppInfo::bundleVersion() + QStringLiteral(".1");
+    const QString newerCatalogue = newerVersion(local);
+    const QString newerApp = newerVersion(kit::AppInfo::bundleVersion());
     qint32 school = 186131;
     const QList<ZYSchool> schools = ZYDataController::sharedDataController().getAllSchools();
     if (!schools.isEmpty())
@@ -85,27 +94,38 @@ void badgesAndAlert(TourContext& ctx)
     ZYAppDataController::dataController().setSchoolSubscribed(school, true);
 
     ZYDataSniffer* sniffer = ZYDataSniffer::dataSniffer();
-    const bool served = adminPost(ctx, QStringLiteral("/admin/catalogue"), {{"version", newerCatalogue}})
-        && adminPost(ctx, QStringLiteral("/admin/app-version"), {{"version", newerApp}})
+    // A service that offers no catalogue file yet refuses a new version without one; the demo
+    // content offers a newer catalogue of its own then.
+    adminPost(ctx, QStringLiteral("/admin/catalogue"), {{"version", newerCatalogue}});
+    const bool served = adminPost(ctx, QStringLiteral("/admin/app-version"), {{"version", newerApp}})
         && adminPost(ctx, QStringLiteral("/admin/headlines"),
                      {{"topTitle", QStringLiteral("订阅学校的新头条")}, {"SchoolID", QString::number(school)}});
     sniffer->setDelegate(home);
+    auto hasAlert = [home](int tag) {
+        const QList<kit::AlertView*> alerts = home->visibleAlerts();
+        return std::any_of(alerts.begin(), alerts.end(), [tag](kit::AlertView* a) { return a->tag() == tag; });
+    };
     if (served) {
         sniffer->sniffNewDatabaseImmediately(true);
         sniffer->sniffNewAppVersionImmediately(true);
         sniffer->sniffFreshTopsImmediately();
-        ctx.driver().waitFor([home] { return home->visibleAlerts().size() >= 2 && home->topBadge(); }, 8000);
+        ctx.driver().waitFor([&] {
+            return hasAlert(ZYRootViewController::kDatabaseAlertTag) && hasAlert(ZYRootViewController::kAppVersionAlertTag)
+                && home->topBadge();
+        }, 8000);
     }
-    if (!served || home->visibleAlerts().size() < 2) {
-        // No content service to ask: the sniffer's answers as they would have come.
-        defaults.setString(QStringLiteral("RemoteDatabaseVersion"), newerCatalogue);
-        defaults.setString(QStringLiteral("RemoteAppVersion"), newerApp);
-        if (sniffer->freshTopCount() <= 0)
-            sniffer->setFreshTopCount(3);
-        for (kit::AlertView* a : home->visibleAlerts())
-            a->dismissWithClickedButtonIndex(0, false);
+    // What the service could not be made to say (no service, or no catalogue file to offer):
+    // the sniffer's answers as they would have come.
+    if (!home->topBadge()) {
+        sniffer->setFreshTopCount(3);
         home->dataSnifferDidFinishCheckingSubscribedTops(sniffer);
+    }
+    if (!hasAlert(ZYRootViewController::kDatabaseAlertTag)) {
+        defaults.setString(QStringLiteral("RemoteDatabaseVersion"), newerCatalogue);
         home->dataSnifferDidFinishCheckingNewDatabase(sniffer);
+    }
+    if (!hasAlert(ZYRootViewController::kAppVersionAlertTag)) {
+        defaults.setString(QStringLiteral("RemoteAppVersion"), newerApp);
         home->dataSnifferDidFinishCheckingNewAppVersion(sniffer);
     }
     ctx.settle();
