@@ -261,6 +261,34 @@ private slots:
         QCOMPARE(data.selected.size(), 2);
     }
 
+    void selectionStylesAsDrawn_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("blue") << int(TableViewCellSelectionStyle::Blue) << QColor(0x3C, 0x9A, 0xF0);
+        QTest::newRow("gray") << int(TableViewCellSelectionStyle::Gray) << QColor(0xD2, 0xD2, 0xD2);
+        QTest::newRow("none") << int(TableViewCellSelectionStyle::None) << QColor(Qt::white);
+    }
+    void selectionStylesAsDrawn()
+    {
+        QFETCH(int, style);
+        QFETCH(QColor, expected);
+        Rows data;
+        data.sections = {numbered(3)};
+        m_table->setDataSource(&data);
+        m_table->reloadData();
+        TableViewCell* cell = m_table->cellForRowAtIndexPath(IndexPath::forRowInSection(1, 0));
+        cell->setSelectionStyle(TableViewCellSelectionStyle(style));
+        cell->setSelected(true, false);
+        const QImage img = cell->grab().toImage();
+        const double dpr = img.devicePixelRatio();
+        // Near the top of the row, right of the text: the top colour of the selection gradient.
+        const QColor c(img.pixel(int(280 * dpr), int(1 * dpr)));
+        QVERIFY2(qAbs(c.red() - expected.red()) < 10 && qAbs(c.green() - expected.green()) < 10
+                     && qAbs(c.blue() - expected.blue()) < 10,
+                 qPrintable(c.name()));
+    }
+
     void accessoryPictures()
     {
         TableViewCell cell(TableViewCellStyle::Default, QStringLiteral("x"));
