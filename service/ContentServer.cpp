@@ -1038,6 +1038,12 @@ int ContentServer::start(const QString& host, int port)
     }
     d.computeShift();
     d.http = std::make_unique<httplib::Server>();
+    // httplib's default adds SO_REUSEPORT, which lets a second service listen on the same port and
+    // take a share of the requests; an address in use must be refused instead.
+    d.http->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<void*>(&yes), sizeof yes);
+    });
     d.routes();
     const std::string h = host.toStdString();
     int bound = -1;
