@@ -80,6 +80,7 @@ View* BarButtonItem::itemView()
     b->setTitle(m_title);
     b->titleLabel()->setFont(Font::boldSystemFontOfSize(13));
     b->setTitleColor(Qt::white);
+    b->setTitleColor(QColor(255, 255, 255, 115), ControlStateDisabled); // dimmed with its key
     b->setTitleShadowColor(QColor(0, 0, 0, 90));
     b->titleLabel()->setShadowOffset(QSizeF(0, -1));
     if (!m_image.isNull())

@@ -409,6 +409,18 @@ private slots:
         m_nav->pushViewController(b, false);
         QCOMPARE(share->frame(), QRectF(12, 12.5, 70, 19));
         QCOMPARE(collect->frame().right(), 320.0 - 12);
+        // A titled item that is turned off dims its title along with its key.
+        auto* off = new BarButtonItem(QStringLiteral("不可用"), BarButtonItem::Style::Bordered);
+        auto* on = new BarButtonItem(QStringLiteral("刷新"), BarButtonItem::Style::Bordered);
+        off->setEnabled(false);
+        b->setToolbarItems({on, BarButtonItem::flexibleSpace(), off});
+        auto* offButton = qobject_cast<Button*>(off->itemView());
+        auto* onButton = qobject_cast<Button*>(on->itemView());
+        QVERIFY(offButton && onButton);
+        QVERIFY(!offButton->isEnabled());
+        QVERIFY(offButton->titleLabel()->textColor().alpha() < onButton->titleLabel()->textColor().alpha());
+        off->setEnabled(true);
+        QCOMPARE(offButton->titleLabel()->textColor(), onButton->titleLabel()->textColor());
         auto* mid = new Button(Button::Type::Custom, QRectF(0, 0, 224, 35));
         b->setToolbarItems({BarButtonItem::flexibleSpace(), new BarButtonItem(mid), BarButtonItem::flexibleSpace()});
         QCOMPARE(mid->frame().center().x(), 160.0);
