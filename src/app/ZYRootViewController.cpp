@@ -176,12 +176,12 @@ bool ZYRootViewController::isFirstTimeLaunchedForCurrentVersion()
 
 void ZYRootViewController::viewWillAppear(bool)
 {
-    if (m_guidePending)
-        return;
     if (NavigationController* nav = navigationController()) {
         nav->setNavigationBarHidden(true, false);
         nav->setToolbarHidden(true, false);
     }
+    if (m_guidePending)
+        return;
     updateTopCenterButton();
     updateSettingButton();
     ZYDataSniffer* sniffer = ZYDataSniffer::dataSniffer();
