@@ -18,7 +18,8 @@ private:
         int exitCode = -1;
         QString output;
     };
-    Run runPlenx(const QString& script, const QString& home, const QString& serviceURL)
+    Run runPlenx(const QString& script, const QString& home, const QString& serviceURL,
+                 const QStringList& extra = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -27,7 +28,7 @@ private:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(PLENX_EXECUTABLE), {QStringLiteral("--script"), script});
+        p.start(QStringLiteral(PLENX_EXECUTABLE), QStringList{QStringLiteral("--script"), script} + extra);
         if (!p.waitForFinished(120000)) {
             p.kill();
             p.waitForFinished();
@@ -59,6 +60,26 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         // The launch registered the device with the push service, on the broadcast channel.
         QTRY_COMPARE(server.installations().size(), 1);
+        server.stop();
+    }
+
+    // Launched as from a notification: once the guide is left, the announced headline opens.
+    void launchFromNotification()
+    {
+        QTemporaryDir data;
+        plenx::service::ContentServer server(data.path());
+        QVERIFY(server.start() > 0);
+        const qint32 id = server.publishHeadline({{"topTitle", QStringLiteral("推送来的头条")}, {"topContent", "<p>正文</p>"}});
+        QVERIFY(id > 0);
+        QTemporaryDir home;
+        const QString script = home.path() + QStringLiteral("/push.plenx-script");
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("expect-not 动态详情\ntap @guideSkipButton\nwait-for 动态详情 10000\nback\nexpect-not 动态详情\n");
+        f.close();
+        const Run run = runPlenx(script, home.path(), server.baseURL(),
+                                 {QStringLiteral("--notification"), QStringLiteral("{\"IndexID\":%1}").arg(id)});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         server.stop();
     }
 
