@@ -192,12 +192,20 @@ private slots:
         const double h = m_nav->view()->bounds().height();
         QCOMPARE(m_root->view()->frame(), QRectF(0, 0, 320, h - 44 - 44));
         Animation::setAnimationsEnabled(animationsOn);
+        // Slides and bar animations run to their end at once: the animated paths, without waiting.
+        auto settle = [this] {
+            m_nav->finishTransition();
+            Animation::finishAll();
+            QVERIFY(!m_nav->isTransitioning());
+            QCOMPARE(Animation::runningCount(), 0);
+        };
 
         auto* b = new Page(QStringLiteral("B"));
         b->showsToolbar = true; // asks for it, but the flag wins while it is on the stack
         b->setHidesBottomBarWhenPushed(true);
         m_nav->pushViewController(b, true);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning() && Animation::runningCount() == 0, 3000);
+        QVERIFY(m_nav->toolbar()->isHidden()); // at once: under a slide it leaves with the old screen
+        settle();
         QVERIFY(!m_nav->isToolbarShown());
         QVERIFY(!m_nav->isToolbarHidden()); // what the screens asked for is kept
         QVERIFY(m_nav->toolbar()->isHidden());
@@ -207,16 +215,16 @@ private slots:
         auto* c = new Page(QStringLiteral("C"));
         c->showsToolbar = true;
         m_nav->pushViewController(c, true);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning() && Animation::runningCount() == 0, 3000);
+        settle();
         QVERIFY(m_nav->toolbar()->isHidden());
         QCOMPARE(c->view()->frame(), QRectF(0, 0, 320, h - 44));
         m_nav->popViewControllerAnimated(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning() && Animation::runningCount() == 0, 3000);
+        settle();
         QVERIFY(m_nav->toolbar()->isHidden());
 
         // Popping the screen that hid it brings it back.
         m_nav->popViewControllerAnimated(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_nav->isTransitioning() && Animation::runningCount() == 0, 3000);
+        settle();
         QCOMPARE(m_nav->topViewController(), m_root);
         QVERIFY(m_nav->isToolbarShown());
         QVERIFY(!m_nav->toolbar()->isHidden());
