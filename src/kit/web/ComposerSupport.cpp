@@ -121,6 +121,7 @@ QTextBrowser* ComposerView::addBody(const QString& objectName)
     body->setFont(ui::Font::systemFontOfSize(15));
     body->document()->setDocumentMargin(8); // in line with the rows' captions
     body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    body->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // no desktop scroll bars; the wheel scrolls
     m_layout->addWidget(body, 1);
     return body;
 }

@@ -89,6 +89,7 @@ WebView::WebView(const QRectF& frame, QWidget* parent)
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::ShowScrollBars, false); // a phone page has no desktop scroll bars
     connect(page, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
 
     m_timeout = new QTimer(this);

@@ -204,6 +204,25 @@ private slots:
         QCOMPARE(rec.finished, 2);
     }
 
+    void longPagesShowNoDesktopScrollBars()
+    {
+        WebView view(QRectF(0, 0, 320, 400), &m_window);
+        view.show();
+        QSignalSpy done(&view, &WebView::didFinishLoad);
+        view.loadHTMLString(QStringLiteral("<html><body style='margin:0;background:#fff'>"
+                                           "<div style='height:3000px'></div></body></html>"),
+                            kit::WebEngine::resourceBaseURL());
+        QVERIFY(done.wait(kLoad));
+        // Where a desktop scroll bar would be, the page's own white shows.
+        QTRY_VERIFY_WITH_TIMEOUT(view.engineView()->focusProxy() && view.engineView()->focusProxy()->isVisible(), 5000);
+        QTest::qWait(300);
+        const QImage img = view.engineView()->grab().toImage();
+        QVERIFY(!img.isNull());
+        const double dpr = img.devicePixelRatio();
+        for (int y : {20, 200, 380})
+            QCOMPARE(QColor(img.pixel(int(314 * dpr), int(y * dpr))), QColor(Qt::white));
+    }
+
     void touchesOffLetTouchesThrough()
     {
         WebView view(QRectF(0, 0, 320, 400), &m_window);
