@@ -10,6 +10,7 @@
 #include "kit/automation/Tour.h"
 #include "kit/core/AppInfo.h"
 #include "kit/core/BuildSettings.h"
+#include "kit/core/Clock.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/platform/HttpRequest.h"
 #include "kit/ui/NavigationController.h"
@@ -40,6 +41,11 @@ ZYRootViewController* homeScreen(TourContext& ctx)
 
 void shootHome(TourContext& ctx, bool tall, const QString& name)
 {
+    // The plain home shots show the menu itself: both version checks count as done today, so
+    // no update alert comes up over it (the badges step shows those).
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    defaults.setDate(QStringLiteral("TimeOfCheckingDatabase"), kit::Clock::now());
+    defaults.setDate(QStringLiteral("TimeOfCheckingAppVersion"), kit::Clock::now());
     ctx.withWindow(tall, [&](Window* window) {
         // A home screen of its own on this height; the scratch window takes the stack with it.
         auto* nav = new NavigationController(nullptr, SCNavigationBar::customizedBar());
