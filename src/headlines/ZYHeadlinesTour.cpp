@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <utility>
 
 using namespace kit::automation;
 using namespace kit::ui;
@@ -126,12 +127,16 @@ ZYTopScrollViewController* openReader(TourContext& ctx)
         ctx.fail(QStringLiteral("the content service sent no headlines"));
         return nullptr;
     }
-    // A headline that concerns schools shows the whole toolbar.
+    // A headline that concerns schools shows the whole toolbar; of those, the longest article
+    // shows how the page sets several paragraphs (the newest may be a one-line notice).
     int row = 0;
+    std::pair<bool, qsizetype> best{false, -1};
     for (int i = 0; i < feed->tops().size(); ++i) {
-        if (!feed->tops().at(i).schoolIDs.isEmpty()) {
+        const ZYTop& top = feed->tops().at(i);
+        const std::pair<bool, qsizetype> rank{!top.schoolIDs.isEmpty(), top.content.size()};
+        if (rank > best) {
+            best = rank;
             row = i;
-            break;
         }
     }
     feed->tableView()->scrollToRowAtIndexPath(IndexPath{0, row}, TableViewScrollPosition::Middle, false);

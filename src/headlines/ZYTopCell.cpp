@@ -5,8 +5,36 @@
 #include "kit/ui/Text.h"
 
 #include <QDateTime>
+#include <QPainter>
 
 using namespace kit::ui;
+
+namespace {
+
+// The introduction's lines start at the top of its frame: a one-line introduction centred in
+// the two-line frame would run into the date, which shares the second line.
+class TopAlignedLabel : public Label {
+public:
+    using Label::Label;
+
+protected:
+    void draw(QPainter& painter) override
+    {
+        const QList<TextLine> lines = TextLayout::lines(attributedText(), font(), bounds().width(), numberOfLines(),
+                                                        lineBreakMode(), bounds().height());
+        const double spare = bounds().height() - TextLayout::size(lines).height();
+        if (spare <= 0) {
+            Label::draw(painter);
+            return;
+        }
+        painter.save();
+        painter.translate(0, -spare / 2);
+        Label::draw(painter);
+        painter.restore();
+    }
+};
+
+} // namespace
 
 ZYTopCell::ZYTopCell(TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(style, reuseIdentifier, parent)
@@ -19,7 +47,7 @@ ZYTopCell::ZYTopCell(TableViewCellStyle style, const QString& reuseIdentifier, Q
     m_titleLabel->setTextColor(unreadTitleColor());
     m_titleLabel->setBackgroundColor(Qt::transparent);
 
-    m_introLabel = new Label(QRectF(10, 28, 286, 30));
+    m_introLabel = new TopAlignedLabel(QRectF(10, 28, 286, 30));
     m_introLabel->setObjectName(QStringLiteral("introLabel"));
     m_introLabel->setFont(Font::systemFontOfSize(12));
     m_introLabel->setNumberOfLines(0);

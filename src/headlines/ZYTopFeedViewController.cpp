@@ -12,6 +12,7 @@
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Switch.h"
 #include "kit/ui/Window.h"
@@ -79,7 +80,11 @@ void ZYTopFeedViewController::createRefreshHeaderAndFooter()
         m_footerButton->setTag(kFooterButtonTag);
         m_footerButton->setBackgroundImage(QStringLiteral("top_footer_more_button.png"));
         m_footerButton->setTitle(QStringLiteral("显示下20条"));
-        m_footerButton->setTitleColor(palette::text());
+        // White on the deep-tint key, like the white spinner beside it.
+        m_footerButton->setTitleColor(Qt::white);
+        // Small enough to leave the spinner at its place room before "正在载入...".
+        m_footerButton->titleLabel()->setFont(Font::boldSystemFontOfSize(15));
+        m_footerButton->setTitleShadowColor(QColor(0, 0, 0, 90));
         connect(m_footerButton, &Control::touchUpInside, this, [this] { footerAction(); });
         footer->addSubview(m_footerButton);
 

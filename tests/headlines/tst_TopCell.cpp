@@ -126,6 +126,42 @@ private slots:
         QCOMPARE(cell.titleLabel()->textColor(), QColor(0, 0, 0));
     }
 
+    // The date shares the introduction's second line: whatever the introduction's length, none of
+    // its grey reaches into the date's frame.
+    void introductionStaysClearOfTheDate_data()
+    {
+        QTest::addColumn<QString>("intro");
+        QTest::newRow("one full line") << QStringLiteral("托福成绩是大多数美国大学对国际学生的基本要求。");
+        QTest::newRow("reduced to two lines") << QStringLiteral("俄亥俄州立大学录取新生的成绩分布为阅读数学写作").repeated(4);
+        QTest::newRow("latin and digits") << QStringLiteral("SAT 540-660, 610-720, 550-660 ").repeated(5);
+        QTest::newRow("none") << QString();
+    }
+    void introductionStaysClearOfTheDate()
+    {
+        QFETCH(QString, intro);
+        ZYTop top = headlines_test::top(1, 1388404800);
+        top.intro = intro;
+        ZYTopCell cell(kit::ui::TableViewCellStyle::Default, QStringLiteral("c"));
+        cell.resize(320, 64);
+        cell.setTop(top);
+        cell.setRead(false);
+        const QImage shot = cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect date = cell.publishDateLabel()->frame().toAlignedRect();
+        int grey = 0;
+        int blue = 0;
+        for (int y = date.top(); y <= date.bottom(); ++y) {
+            for (int x = date.left(); x <= date.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.blue() - c.red() > 40)
+                    ++blue;
+                else if (qAbs(c.red() - c.blue()) < 16 && qAbs(c.green() - c.blue()) < 16 && c.red() < 225)
+                    ++grey;
+            }
+        }
+        QVERIFY(blue > 20); // the date is drawn there
+        QCOMPARE(grey, 0);
+    }
+
     void sameHeadlineIsNotSetAgain()
     {
         ZYTopCell cell(kit::ui::TableViewCellStyle::Default, QStringLiteral("c"));

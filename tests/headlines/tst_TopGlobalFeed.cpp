@@ -170,6 +170,38 @@ private slots:
             QCOMPARE(m_feed->footerButton()->currentTitle(), QStringLiteral("显示下20条"));
     }
 
+    // Pages made of strictly older headlines only, as a service with exclusive bounds would send.
+    void olderPageOfExactSize_data()
+    {
+        QTest::addColumn<int>("older");
+        QTest::addColumn<bool>("footerStays");
+        QTest::newRow("7 older") << 7 << false;
+        QTest::newRow("19 older") << 19 << false;
+        QTest::newRow("20 older") << 20 << true;
+    }
+    void olderPageOfExactSize()
+    {
+        QFETCH(int, older);
+        QFETCH(bool, footerStays);
+        m_service.publish(20, 1, 1000);
+        appear();
+        waitIdle();
+        QCOMPARE(m_feed->tops().size(), 20);
+        m_service.answerWith(kVerb, headlines_test::pageBody(older, 500, 900));
+        m_feed->footerButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
+        waitIdle();
+        QCOMPARE(m_feed->tops().size(), 20 + older);
+        QCOMPARE(m_feed->tops().at(19).indexID, 1);   // the newest 20 stay on top
+        QCOMPARE(m_feed->tops().at(20).indexID, 500 + older - 1);
+        QCOMPARE(m_feed->tops().last().indexID, 500);
+        QCOMPARE(m_feed->isFooterAttached(), footerStays);
+        QCOMPARE(m_feed->visibleMinPublishDate(), 900);
+        if (footerStays) {
+            QCOMPARE(m_feed->footerButton()->currentTitle(), QStringLiteral("显示下20条"));
+            QVERIFY(m_feed->footerSpinner()->isHidden());
+        }
+    }
+
     void pullAfterOlderPagesReturnsToNewestTwenty()
     {
         m_service.publish(70, 1, 1000);

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QWebEngineView>
 #include <QtTest>
 
 using namespace kit::ui;
@@ -136,7 +137,9 @@ private slots:
     {
         QList<ZYTop> tops = tenTops();
         tops[2].title = QStringLiteral("斯坦福大学新闻");
-        tops[2].content = QStringLiteral("<a href=\"http://127.0.0.1:9/elsewhere\">链接</a>");
+        // A link as large as the page, so a touch anywhere below the heading lands on it.
+        const QUrl target(m_service.server->baseURL() + QStringLiteral("/elsewhere"));
+        tops[2].content = QStringLiteral("<a href=\"%1\" style=\"display:block;height:1200px\">链接</a>").arg(target.toString());
         ZYTopScrollViewController* reader = open(tops, 2, false);
         kit::WebView* page = reader->webViewAtIndex(2);
         QVERIFY(page);
@@ -146,10 +149,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(page->pageTitle(), QStringLiteral("斯坦福大学新闻"), 5000);
         QCOMPARE(page->url().scheme(), kit::WebEngine::resourceScheme());
         // A touched link goes nowhere; loads made by program do.
-        const QUrl link(QStringLiteral("http://127.0.0.1:9/elsewhere"));
-        QVERIFY(!reader->webViewShouldStartLoadWithRequestNavigationType(page, link, kit::WebViewNavigationType::LinkClicked));
-        QVERIFY(reader->webViewShouldStartLoadWithRequestNavigationType(page, link, kit::WebViewNavigationType::Other));
+        QVERIFY(!reader->webViewShouldStartLoadWithRequestNavigationType(page, target, kit::WebViewNavigationType::LinkClicked));
+        QVERIFY(reader->webViewShouldStartLoadWithRequestNavigationType(page, target, kit::WebViewNavigationType::Other));
         QVERIFY(page->delegate() == reader);
+
+        // A real touch on the link: the reader is asked about a link click and refuses it.
+        struct Witness : kit::WebViewDelegate {
+            kit::WebViewDelegate* reader = nullptr;
+            QList<std::pair<QUrl, kit::WebViewNavigationType>> asked;
+            bool webViewShouldStartLoadWithRequestNavigationType(kit::WebView* v, const QUrl& url,
+                                                                  kit::WebViewNavigationType type) override
+            {
+                asked.append({url, type});
+                return reader->webViewShouldStartLoadWithRequestNavigationType(v, url, type);
+            }
+        } witness;
+        witness.reader = reader;
+        page->setDelegate(&witness);
+        const QUrl shown = page->url();
+        QWidget* surface = page->engineView()->focusProxy();
+        QVERIFY(surface);
+        QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible(), 5000);
+        QTest::qWait(300); // the first frame is laid out before a touch can hit the link
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(160, 300));
+        QTRY_VERIFY_WITH_TIMEOUT(!witness.asked.isEmpty(), 10000);
+        QCOMPARE(witness.asked.constLast().first, target);
+        QCOMPARE(witness.asked.constLast().second, kit::WebViewNavigationType::LinkClicked);
+        QTest::qWait(300);
+        QCOMPARE(page->url(), shown);
+        QCOMPARE(page->pageTitle(), QStringLiteral("斯坦福大学新闻"));
+        page->setDelegate(reader);
     }
 
     void collectingTwice()
