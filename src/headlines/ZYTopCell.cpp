@@ -39,7 +39,7 @@ protected:
 ZYTopCell::ZYTopCell(TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(style, reuseIdentifier, parent)
 {
-    m_titleLabel = new Label(QRectF(10, 5, 286, 20));
+    m_titleLabel = new Label(kTitleFrame);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setFont(Font::systemFontOfSize(16));
     m_titleLabel->setNumberOfLines(1);
@@ -47,7 +47,7 @@ ZYTopCell::ZYTopCell(TableViewCellStyle style, const QString& reuseIdentifier, Q
     m_titleLabel->setTextColor(unreadTitleColor());
     m_titleLabel->setBackgroundColor(Qt::transparent);
 
-    m_introLabel = new TopAlignedLabel(QRectF(10, 28, 286, 30));
+    m_introLabel = new TopAlignedLabel(kIntroFrame);
     m_introLabel->setObjectName(QStringLiteral("introLabel"));
     m_introLabel->setFont(Font::systemFontOfSize(12));
     m_introLabel->setNumberOfLines(0);
@@ -55,7 +55,7 @@ ZYTopCell::ZYTopCell(TableViewCellStyle style, const QString& reuseIdentifier, Q
     m_introLabel->setTextColor(readTitleColor());
     m_introLabel->setBackgroundColor(Qt::transparent);
 
-    m_publishDateLabel = new Label(QRectF(226, 45, 70, 14));
+    m_publishDateLabel = new Label(kPublishDateFrame);
     m_publishDateLabel->setObjectName(QStringLiteral("publishDateLabel"));
     m_publishDateLabel->setFont(Font::systemFontOfSize(12));
     m_publishDateLabel->setTextColor(QColor(0, 0, 255));
@@ -104,9 +104,9 @@ void ZYTopCell::layoutSubviews()
     TableViewCell::layoutSubviews();
     if (!m_titleLabel)
         return; // sized while being built
-    m_titleLabel->setFrame(QRectF(10, 5, 286, 20));
-    m_introLabel->setFrame(QRectF(10, 28, 286, 30));
-    m_publishDateLabel->setFrame(QRectF(226, 45, 70, 14));
+    m_titleLabel->setFrame(kTitleFrame);
+    m_introLabel->setFrame(kIntroFrame);
+    m_publishDateLabel->setFrame(kPublishDateFrame);
     m_titleLabel->setTextColor(m_read ? readTitleColor() : unreadTitleColor());
 }
 

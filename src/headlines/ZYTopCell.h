@@ -3,6 +3,7 @@
 #include "kit/ui/TableViewCell.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QString>
 
 namespace kit::ui {
@@ -17,6 +18,11 @@ public:
     static constexpr double kHeight = 64;
     static constexpr double kIntroWidth = 480;
     static constexpr int kTitleLength = 18;
+    // 18 CJK characters of the 16-point face take 288 points: the title is two points wider than
+    // the introduction so that a cut title shows whole (it ends above the disclosure indicator).
+    static constexpr QRectF kTitleFrame{10, 5, 288, 20};
+    static constexpr QRectF kIntroFrame{10, 28, 286, 30};
+    static constexpr QRectF kPublishDateFrame{226, 45, 70, 14};
 
     ZYTopCell(kit::ui::TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent = nullptr);
     ~ZYTopCell() override;

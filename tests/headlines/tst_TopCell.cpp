@@ -25,6 +25,7 @@ private slots:
         QTest::newRow("17") << t18.left(17) << t18.left(17);
         QTest::newRow("18 whole") << t18.left(18) << t18.left(18);
         QTest::newRow("19 cut") << t18.left(18) + QStringLiteral("知") << t18.left(18);
+        QTest::newRow("22 with full-width punctuation") << QStringLiteral("哈佛：耶鲁、普林斯顿（常春藤）录取结果公布了") << QStringLiteral("哈佛：耶鲁、普林斯顿（常春藤）录取结");
         QTest::newRow("long latin") << QStringLiteral("Stanford University announces") << QStringLiteral("Stanford Universit");
     }
     void titleIsCutAt18()
@@ -38,6 +39,9 @@ private slots:
         cell.setTop(top);
         QCOMPARE(cell.titleLabel()->text(), shown);
         QVERIFY(!cell.titleLabel()->text().endsWith(QStringLiteral("...")));
+        // What is left after the cut shows whole, with no ellipsis of the label's own.
+        cell.layoutIfNeeded();
+        QVERIFY(!cell.titleLabel()->isTruncated());
     }
 
     void introductionIsReducedTo480Points_data()
@@ -112,7 +116,7 @@ private slots:
         ZYTopCell cell(kit::ui::TableViewCellStyle::Default, QStringLiteral("c"));
         cell.setTop(headlines_test::top(1, 100));
         cell.layoutIfNeeded();
-        QCOMPARE(cell.titleLabel()->frame(), QRectF(10, 5, 286, 20));
+        QCOMPARE(cell.titleLabel()->frame(), QRectF(10, 5, 288, 20)); // two points wider: 18 CJK characters fit
         QCOMPARE(cell.introLabel()->frame(), QRectF(10, 28, 286, 30));
         QCOMPARE(cell.publishDateLabel()->frame(), QRectF(226, 45, 70, 14));
         QCOMPARE(cell.introLabel()->numberOfLines(), 0);

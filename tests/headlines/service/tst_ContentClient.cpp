@@ -7,7 +7,7 @@
 #include "kit/core/BuildSettings.h"
 #include "kit/platform/HttpRequest.h"
 #include "service/ContentServer.h"
-#include "support/TestHome.h"
+#include "support/ServiceHome.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,18 +99,16 @@ private slots:
 private:
     Outcome runOne(const std::function<void(Recorder*)>& start);
     ZYTopDataController& cache() { return ZYTopDataController::dataController(); }
+    ContentServer* server() const { return m_service->server(); }
 
     QTemporaryDir m_serviceData;
-    std::unique_ptr<ContentServer> m_server;
-    std::unique_ptr<testing::TestHome> m_home;
+    std::unique_ptr<testing::ServiceHome> m_service; // its home re-reads the settings
 };
 
 void tst_ContentClient::init()
 {
-    m_server = std::make_unique<ContentServer>(m_serviceData.path());
-    QVERIFY(m_server->start() > 0);
-    qputenv("PLENX_SERVICE_URL", m_server->baseURL().toUtf8());
-    m_home = std::make_unique<testing::TestHome>(); // re-reads the settings
+    m_service = std::make_unique<testing::ServiceHome>(m_serviceData.path());
+    QVERIFY(m_service->isServing());
     ZYTopDataController::resetForTesting();
     Recorder::s_callbacks = 0;
 }
@@ -119,12 +117,9 @@ void tst_ContentClient::cleanup()
 {
     ZYContentService::setRequestTimeoutSeconds(0);
     // Let every outstanding answer be delivered (or dropped) before the next test's server.
-    QTRY_COMPARE_WITH_TIMEOUT(kit::HttpQueue::shared()->runningCount() + kit::HttpQueue::shared()->queuedCount(), 0,
-                              10000);
+    QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
     ZYTopDataController::resetForTesting();
-    m_server.reset();
-    m_home.reset();
-    qunsetenv("PLENX_SERVICE_URL");
+    m_service.reset();
 }
 
 Outcome tst_ContentClient::runOne(const std::function<void(Recorder*)>& start)
@@ -153,9 +148,9 @@ void tst_ContentClient::headlinePagesFeedTheCache()
     QFETCH(int, type);
     QFETCH(QList<qint32>, expected);
 
-    m_server->publishHeadline(QJsonDocument::fromJson(R"({"topIndexID":101,"topTitle":"A","topContent":"<p>a</p>","topPublishDate":1000,"SchoolID":"12,30","topIntro":"简介","topURL":"http://portal/101"})").object());
-    m_server->publishHeadline(QJsonDocument::fromJson(R"({"topIndexID":102,"topTitle":"B","topContent":"<p>b</p>","topPublishDate":1001,"SchoolID":7})").object());
-    m_server->publishHeadline(QJsonDocument::fromJson(R"({"topIndexID":103,"topTitle":"C","topContent":"<p>c</p>","topPublishDate":1002,"SchoolID":"99"})").object());
+    server()->publishHeadline(QJsonDocument::fromJson(R"({"topIndexID":101,"topTitle":"A","topContent":"<p>a</p>","topPublishDate":1000,"SchoolID":"12,30","topIntro":"简介","topURL":"http://portal/101"})").object());
+    server()->publishHeadline(QJsonDocument::fromJson(R"({"topIndexID":102,"topTitle":"B","topContent":"<p>b</p>","topPublishDate":1001,"SchoolID":7})").object());
+    server()->publishHeadline(QJsonDocument::fromJson(R"({"topIndexID":103,"topTitle":"C","topContent":"<p>c</p>","topPublishDate":1002,"SchoolID":"99"})").object());
 
     const Outcome o = runOne([&](Recorder* r) {
         if (kind == 0)
@@ -250,7 +245,7 @@ void tst_ContentClient::pageShapes()
     f.status = status;
     f.body = body;
     f.replaceBody = status == 0;
-    m_server->setFault(QStringLiteral("getNewsByPublishDateRange"), f);
+    server()->setFault(QStringLiteral("getNewsByPublishDateRange"), f);
 
     const Outcome o = runOne([](Recorder* r) {
         ZYContentService::requestNewsByPublishDateRange(0, ZYContentService::kMaxPublishDate, r);
@@ -268,14 +263,14 @@ void tst_ContentClient::cachedIndexIDIsNotReplaced()
     Fault f;
     f.replaceBody = true;
     f.body = page(1, {J(R"({"topIndexID":5,"topTitle":"first","topContent":"c"})")});
-    m_server->setFault(QStringLiteral("getNewsByPublishDateRange"), f);
+    server()->setFault(QStringLiteral("getNewsByPublishDateRange"), f);
     auto fetch = [this] {
         return runOne([](Recorder* r) { ZYContentService::requestNewsByPublishDateRange(0, 100, r); });
     };
     ZYContentAnswers::readHeadlinePage(fetch().body, 1);
 
     f.body = page(2, {item(5, 99, QStringLiteral("second")), item(6, 98)});
-    m_server->setFault(QStringLiteral("getNewsByPublishDateRange"), f);
+    server()->setFault(QStringLiteral("getNewsByPublishDateRange"), f);
     ZYContentAnswers::readHeadlinePage(fetch().body, 1);
 
     const QList<ZYTop> stored = cache().allTopsWithType(1);
@@ -291,9 +286,9 @@ void tst_ContentClient::cachedIndexIDIsNotReplaced()
 void tst_ContentClient::countForSchools()
 {
     for (int i = 0; i < 3; ++i)
-        m_server->publishHeadline(QJsonObject{{"topTitle", "t"}, {"topContent", "c"}, {"topPublishDate", 2000 + i},
+        server()->publishHeadline(QJsonObject{{"topTitle", "t"}, {"topContent", "c"}, {"topPublishDate", 2000 + i},
                                               {"SchoolID", "5"}});
-    m_server->publishHeadline(QJsonObject{{"topTitle", "t"}, {"topContent", "c"}, {"topPublishDate", 2005},
+    server()->publishHeadline(QJsonObject{{"topTitle", "t"}, {"topContent", "c"}, {"topPublishDate", 2005},
                                           {"SchoolID", "6"}});
 
     QSignalSpy started(kit::HttpQueue::shared(), &kit::HttpQueue::requestStarted);
@@ -321,14 +316,14 @@ void tst_ContentClient::oneHeadline()
     QFETCH(QByteArray, faultBody);
     QFETCH(bool, known);
     QFETCH(bool, opens);
-    const qint32 id = m_server->publishHeadline(
+    const qint32 id = server()->publishHeadline(
         QJsonObject{{"topIndexID", 77}, {"topTitle", "推送"}, {"topContent", "<p>c</p>"}, {"topPublishDate", 3}});
     QCOMPARE(id, 77);
     if (!faultBody.isEmpty()) {
         Fault f;
         f.replaceBody = true;
         f.body = faultBody;
-        m_server->setFault(QStringLiteral("getNewsByIndexID"), f);
+        server()->setFault(QStringLiteral("getNewsByIndexID"), f);
     }
     const Outcome o = runOne([&](Recorder* r) { ZYContentService::requestNewsByIndexID(known ? 77 : 78, r); });
     QVERIFY(o.finished);
@@ -349,7 +344,7 @@ void tst_ContentClient::photoList()
     Fault f;
     f.replaceBody = true;
     f.body = R"([{"imageUrl":"http://127.0.0.1/a.jpg","URL":"http://portal/a","schoolId":"12"},{"URL":"x","schoolId":12},{"imageUrl":"http://127.0.0.1/b.jpg","schoolId":12}])";
-    m_server->setFault(QStringLiteral("getPictureBySchool"), f);
+    server()->setFault(QStringLiteral("getPictureBySchool"), f);
     o = runOne([](Recorder* r) { ZYContentService::requestPicturesBySchool(12, r); });
     const QList<ZYImage> photos = ZYContentAnswers::parsePhotoList(o.body);
     QCOMPARE(photos.size(), 2);
@@ -363,15 +358,15 @@ void tst_ContentClient::versions()
 {
     QTemporaryFile file;
     QVERIFY(file.open());
-    m_server->offerCatalogue(QStringLiteral("1.1"), file.fileName());
-    m_server->offerAppVersion(QStringLiteral("2.0.1"));
+    server()->offerCatalogue(QStringLiteral("1.1"), file.fileName());
+    server()->offerAppVersion(QStringLiteral("2.0.1"));
 
     Outcome o = runOne([](Recorder* r) { ZYContentService::requestDBVersion(r); });
     QVERIFY(o.finished);
     const auto db = ZYContentAnswers::parseDatabaseVersion(o.body);
     QVERIFY(db);
     QCOMPARE(db->version, QStringLiteral("1.1"));
-    QVERIFY2(db->url.startsWith(m_server->baseURL() + QStringLiteral("/catalogue/")), qPrintable(db->url));
+    QVERIFY2(db->url.startsWith(server()->baseURL() + QStringLiteral("/catalogue/")), qPrintable(db->url));
 
     o = runOne([](Recorder* r) { ZYContentService::requestIPhoneVersion(r); });
     QVERIFY(o.finished);
@@ -392,7 +387,7 @@ void tst_ContentClient::estimateArrives()
     const Outcome o = runOne([&](Recorder* r) { form.submit(r, 8); });
     QVERIFY(o.finished);
     QCOMPARE(o.tag, 8);
-    const QList<QJsonObject> got = m_server->estimateSubmissions();
+    const QList<QJsonObject> got = server()->estimateSubmissions();
     QCOMPARE(got.size(), 1);
     const QJsonObject fields = got.first();
     QCOMPARE(fields.value("UserFullname").toString(), QStringLiteral("张三"));
@@ -417,13 +412,13 @@ void tst_ContentClient::estimateRejectedIsAFailure()
     QFETCH(int, status);
     Fault f;
     f.status = status;
-    m_server->setFault(QStringLiteral("setFreeEstimate"), f);
+    server()->setFault(QStringLiteral("setFreeEstimate"), f);
     ZYFreeEstimateForm form;
     form.UserFullname = QStringLiteral("张三");
     const Outcome o = runOne([&](Recorder* r) { form.submit(r); });
     QVERIFY(!o.finished); // never "sent" for a form the service did not take
     QCOMPARE(o.status, status);
-    QVERIFY(m_server->estimateSubmissions().isEmpty());
+    QVERIFY(server()->estimateSubmissions().isEmpty());
 }
 
 void tst_ContentClient::heldRequestFailsAtItsTimeout()
@@ -431,7 +426,7 @@ void tst_ContentClient::heldRequestFailsAtItsTimeout()
     ZYContentService::setRequestTimeoutSeconds(0.5);
     Fault f;
     f.delayMs = 8000;
-    m_server->setFault(QStringLiteral("getNewsByPublishDateRange"), f);
+    server()->setFault(QStringLiteral("getNewsByPublishDateRange"), f);
     QElapsedTimer t;
     t.start();
     const Outcome o = runOne([](Recorder* r) { ZYContentService::requestNewsByPublishDateRange(0, 1, r); });
@@ -447,7 +442,7 @@ void tst_ContentClient::droppedConnectionFails()
 {
     Fault f;
     f.dropConnection = true;
-    m_server->setFault(QStringLiteral("getDBVersion"), f);
+    server()->setFault(QStringLiteral("getDBVersion"), f);
     const Outcome o = runOne([](Recorder* r) { ZYContentService::requestDBVersion(r); });
     QVERIFY(!o.finished);
     QVERIFY(!o.timedOut);
@@ -457,8 +452,8 @@ void tst_ContentClient::goneCallerHearsNothing()
 {
     Fault f;
     f.delayMs = 300;
-    m_server->setFault(QStringLiteral("getIPhoneVersion"), f);
-    m_server->setFault(QStringLiteral("setFreeEstimate"), f);
+    server()->setFault(QStringLiteral("getIPhoneVersion"), f);
+    server()->setFault(QStringLiteral("setFreeEstimate"), f);
 
     auto* gone = new Recorder;
     ZYContentService::requestIPhoneVersion(gone);
@@ -467,11 +462,10 @@ void tst_ContentClient::goneCallerHearsNothing()
     form.submit(gone);
     delete gone;
 
-    QTRY_COMPARE_WITH_TIMEOUT(kit::HttpQueue::shared()->runningCount() + kit::HttpQueue::shared()->queuedCount(), 0,
-                              10000);
+    QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
     QTest::qWait(50);
     QCOMPARE(Recorder::s_callbacks, 0);
-    QCOMPARE(m_server->estimateSubmissions().size(), 1); // it was sent all the same
+    QCOMPARE(server()->estimateSubmissions().size(), 1); // it was sent all the same
 }
 
 QTEST_GUILESS_MAIN(tst_ContentClient)
