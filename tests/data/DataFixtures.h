@@ -20,6 +20,15 @@
 
 namespace fixtures {
 
+// The headlines' IndexIDs in the order the store gave them.
+inline QList<qint32> indexIDs(const QList<ZYTop>& tops)
+{
+    QList<qint32> out;
+    for (const ZYTop& t : tops)
+        out << t.indexID;
+    return out;
+}
+
 // The stores flush every commit to disk, which costs milliseconds a time there. These tests check
 // statements, order, atomicity and concurrency, not durability, so their homes go to memory where
 // the machine has a writable tmpfs. Call before the first TestHome.

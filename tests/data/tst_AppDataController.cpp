@@ -31,14 +31,6 @@ ZYImage image(const QString& url, qint32 schoolID = 1)
     return i;
 }
 
-QList<qint32> indexIDs(const QList<ZYTop>& tops)
-{
-    QList<qint32> out;
-    for (const ZYTop& t : tops)
-        out << t.indexID;
-    return out;
-}
-
 QStringList urls(const QList<ZYImage>& images)
 {
     QStringList out;
@@ -244,11 +236,11 @@ void tst_AppDataController::allTopsMarkedNewestFirstAfterWriteBack()
     UserHome h;
     auto& s = h.store();
     s.synchronizeWithMarkedTops({top(1, 100), top(2, 300), top(3, 200)});
-    QCOMPARE(indexIDs(s.allTopsMarked()), (QList<qint32>{2, 3, 1}));
+    QCOMPARE(fixtures::indexIDs(s.allTopsMarked()), (QList<qint32>{2, 3, 1}));
     // Written back in list order, whatever order they are read in.
     QCOMPARE(fixtures::scalar(h.path(), QStringLiteral("select IndexID from marked_top order by rowid limit 1")), 1);
     s.synchronizeWithMarkedTops({top(3, 200)});
-    QCOMPARE(indexIDs(s.allTopsMarked()), QList<qint32>{3});
+    QCOMPARE(fixtures::indexIDs(s.allTopsMarked()), QList<qint32>{3});
     s.synchronizeWithMarkedTops({});
     QCOMPARE(h.count("marked_top"), 0);
 }
@@ -324,7 +316,7 @@ void tst_AppDataController::failedWriteBackKeepsOldRows()
     } else if (kind == QLatin1String("headlines")) {
         s.synchronizeWithMarkedTops({top(1, 10), top(2, 20)});
         s.synchronizeWithMarkedTops({top(3, 30), top(666, 40), top(4, 50)});
-        QCOMPARE(indexIDs(s.allTopsMarked()), (QList<qint32>{2, 1}));
+        QCOMPARE(fixtures::indexIDs(s.allTopsMarked()), (QList<qint32>{2, 1}));
     } else {
         s.synchronizeWithMarkedImages({image(QStringLiteral("x")), image(QStringLiteral("y"))});
         s.synchronizeWithMarkedImages({image(QStringLiteral("z")), image(QStringLiteral("bad"))});

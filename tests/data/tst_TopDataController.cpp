@@ -22,14 +22,6 @@ ZYTop top(qint32 indexID, qint32 publishDate, const QString& schoolIDs = QString
     return t;
 }
 
-QList<qint32> indexIDs(const QList<ZYTop>& tops)
-{
-    QList<qint32> out;
-    for (const ZYTop& t : tops)
-        out << t.indexID;
-    return out;
-}
-
 struct CacheHome {
     CacheHome() { fixtures::createTopDatabase(shipped.file(QStringLiteral("top.db"))); }
     ZYTopDataController& store() { return ZYTopDataController::dataController(); }
@@ -81,7 +73,7 @@ void tst_TopDataController::installsIntoCachesWhenMissing()
     fixtures::ShippedResources::resetStores();
     QVERIFY(h.store().allTopsWithType(ZYTopTypeGlobal).isEmpty());
     h.store().storeTopWithType(top(2, 10), ZYTopTypeGlobal);
-    QCOMPARE(indexIDs(h.store().allTopsWithType(ZYTopTypeGlobal)), QList<qint32>{2});
+    QCOMPARE(fixtures::indexIDs(h.store().allTopsWithType(ZYTopTypeGlobal)), QList<qint32>{2});
 }
 
 void tst_TopDataController::missingShippedFileIsRetriedNextLaunch()
@@ -203,10 +195,10 @@ void tst_TopDataController::storeTopsSkipsAFailingInsert()
                                                "BEGIN SELECT RAISE(ABORT, 'no'); END;"));
     auto& s = ZYTopDataController::dataController();
     s.storeTopsWithType({top(1, 10), top(666, 20), top(2, 30)}, ZYTopTypeGlobal);
-    QCOMPARE(indexIDs(s.allTopsWithType(ZYTopTypeGlobal)), (QList<qint32>{2, 1}));
+    QCOMPARE(fixtures::indexIDs(s.allTopsWithType(ZYTopTypeGlobal)), (QList<qint32>{2, 1}));
     s.storeTopWithType(top(666, 40), ZYTopTypeGlobal);
     s.storeTopsWithType({top(3, 50)}, ZYTopTypeGlobal); // the store still writes afterwards
-    QCOMPARE(indexIDs(s.allTopsWithType(ZYTopTypeGlobal)), (QList<qint32>{3, 2, 1}));
+    QCOMPARE(fixtures::indexIDs(s.allTopsWithType(ZYTopTypeGlobal)), (QList<qint32>{3, 2, 1}));
 }
 
 void tst_TopDataController::typeWithoutTableChangesNothing()
@@ -303,8 +295,8 @@ void tst_TopDataController::schoolTopsMatchBothForms()
     s.storeTopWithType(top(5, 60, QStringLiteral("70")), ZYTopTypeSchool);
     s.storeTopWithType(top(6, 20, QStringLiteral("7")), ZYTopTypeSchool);
     s.storeTopWithType(top(7, 70, QStringLiteral("7")), ZYTopTypeGlobal); // another list
-    QCOMPARE(indexIDs(s.allSchoolTopsWithSchoolIndexID(7)), (QList<qint32>{2, 6, 1}));
-    QCOMPARE(indexIDs(s.allSchoolTopsWithSchoolIndexID(17)), QList<qint32>{3});
+    QCOMPARE(fixtures::indexIDs(s.allSchoolTopsWithSchoolIndexID(7)), (QList<qint32>{2, 6, 1}));
+    QCOMPARE(fixtures::indexIDs(s.allSchoolTopsWithSchoolIndexID(17)), QList<qint32>{3});
     QVERIFY(s.allSchoolTopsWithSchoolIndexID(8).isEmpty());
 }
 
@@ -353,7 +345,7 @@ void tst_TopDataController::absentTextsStayAbsent()
     QVERIFY(r.intro.isNull());
     QVERIFY(r.url.isNull());
     QCOMPARE(r.schoolIDs, QStringLiteral("123"));
-    QCOMPARE(indexIDs(s.allSchoolTopsWithSchoolIndexID(123)), QList<qint32>{});
+    QCOMPARE(fixtures::indexIDs(s.allSchoolTopsWithSchoolIndexID(123)), QList<qint32>{});
 }
 
 QTEST_GUILESS_MAIN(tst_TopDataController)
