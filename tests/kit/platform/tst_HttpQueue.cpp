@@ -42,6 +42,14 @@ public:
     }
     void requestProgress(HttpRequest*, double fraction) override { progress.append(fraction); }
 
+    // Starts r with this as its delegate; true once its one answer (either kind) has come.
+    bool run(HttpRequest* r, int ms = 5000)
+    {
+        r->setDelegate(this);
+        r->start();
+        return QTest::qWaitFor([this] { return finished + failed == 1; }, ms);
+    }
+
     int finished = 0;
     int failed = 0;
     int status = 0;
@@ -303,10 +311,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, expected);
         Recorder rec;
-        auto* r = new HttpRequest(m_server.url(path));
-        r->setDelegate(&rec);
-        r->start();
-        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QVERIFY(rec.run(new HttpRequest(m_server.url(path))));
         QCOMPARE(rec.failed, 0);
         QCOMPARE(rec.status, 200);
         QCOMPARE(rec.text, expected);
@@ -315,10 +320,7 @@ private slots:
     void corruptGzipFails()
     {
         Recorder rec;
-        auto* r = new HttpRequest(m_server.url(QStringLiteral("/gzip-corrupt")));
-        r->setDelegate(&rec);
-        r->start();
-        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QVERIFY(rec.run(new HttpRequest(m_server.url(QStringLiteral("/gzip-corrupt")))));
         QCOMPARE(rec.failed, 1);
     }
 
@@ -336,10 +338,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         Recorder rec;
-        auto* r = new HttpRequest(m_server.url(path));
-        r->setDelegate(&rec);
-        r->start();
-        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QVERIFY(rec.run(new HttpRequest(m_server.url(path))));
         QCOMPARE(rec.finished, 1);
         QCOMPARE(rec.status, status);
         QCOMPARE(rec.data, body);
@@ -365,10 +364,7 @@ private slots:
     {
         QFETCH(QUrl, url);
         Recorder rec;
-        auto* r = new HttpRequest(url);
-        r->setDelegate(&rec);
-        r->start();
-        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QVERIFY(rec.run(new HttpRequest(url)));
         QCOMPARE(rec.failed, 1);
         QVERIFY(!rec.error.isEmpty());
         QVERIFY(rec.onMainThread);
@@ -389,10 +385,7 @@ private slots:
         QFETCH(QString, finalPath);
         QFETCH(QByteArray, body);
         Recorder rec;
-        auto* r = new HttpRequest(m_server.url(path));
-        r->setDelegate(&rec);
-        r->start();
-        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QVERIFY(rec.run(new HttpRequest(m_server.url(path))));
         QCOMPARE(rec.finished, 1);
         QCOMPARE(rec.status, 200);
         QCOMPARE(rec.data, body);
@@ -428,9 +421,7 @@ private slots:
         r->setPostBody("UserFullname=%C3%A5&gra_Time=2013", "application/x-www-form-urlencoded; charset=utf-8");
         r->setHeader("X-Extra", "1");
         QCOMPARE(r->method(), HttpRequest::Method::Post);
-        r->setDelegate(&rec);
-        r->start();
-        QTRY_COMPARE(rec.finished + rec.failed, 1);
+        QVERIFY(rec.run(r));
         QCOMPARE(rec.text, QStringLiteral("application/x-www-form-urlencoded; charset=utf-8|UserFullname=%C3%A5&gra_Time=2013|1"));
     }
 
@@ -504,9 +495,7 @@ private slots:
         else if (acceptance == 2)
             accept = [&](const QString& t, int s) { seenTemp = t; seenStatus = s; return false; };
         r->setDownloadDestination(dest, accept);
-        r->setDelegate(&rec);
-        r->start();
-        QTRY_COMPARE_WITH_TIMEOUT(rec.finished + rec.failed, 1, 10000);
+        QVERIFY(rec.run(r, 10000));
 
         if (replaced) {
             QCOMPARE(rec.finished, 1);
