@@ -2,14 +2,21 @@
 // A small data folder for the content service tests: 30 headlines at publish dates 1000..30000,
 // photos of school 12, a logo, an offered catalogue file, and a file outside static/.
 #include "service/ContentDatabase.h"
+#include "service/ContentServer.h"
+#include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTest>
 #include <httplib.h>
+
+#include <memory>
 
 namespace fixture {
 
@@ -91,5 +98,33 @@ inline QJsonDocument json(const httplib::Result& r)
 {
     return r ? QJsonDocument::fromJson(QByteArray::fromStdString(r->body)) : QJsonDocument();
 }
+
+// A test case served by one service over the seeded folder for all its functions, with a plain
+// HTTP client for it.
+class SeededServiceTest : public QObject {
+protected:
+    std::unique_ptr<testing::TestHome> m_home;
+    QTemporaryDir m_data;
+    std::unique_ptr<plenx::service::ContentServer> m_server;
+    std::unique_ptr<httplib::Client> m_client;
+
+    httplib::Result get(const std::string& path) { return m_client->Get(path.c_str()); }
+
+    // For initTestCase; check QTest::currentTestFailed() before going on.
+    void startService()
+    {
+        m_home = std::make_unique<testing::TestHome>();
+        QVERIFY(seed(m_data.path()));
+        m_server = std::make_unique<plenx::service::ContentServer>(m_data.path());
+        const int port = m_server->start();
+        QVERIFY(port > 0);
+        m_client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    }
+    void stopService()
+    {
+        m_client.reset();
+        m_server->stop();
+    }
+};
 
 } // namespace fixture

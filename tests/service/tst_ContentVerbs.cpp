@@ -32,33 +32,18 @@ QList<qint64> range(qint64 from, qint64 to) // descending from..to inclusive
 
 } // namespace
 
-class tst_ContentVerbs : public QObject {
+class tst_ContentVerbs : public fixture::SeededServiceTest {
     Q_OBJECT
-
-private:
-    std::unique_ptr<testing::TestHome> m_home;
-    QTemporaryDir m_data;
-    std::unique_ptr<ContentServer> m_server;
-    std::unique_ptr<httplib::Client> m_client;
-
-    httplib::Result get(const std::string& path) { return m_client->Get(path.c_str()); }
 
 private slots:
     void initTestCase()
     {
-        m_home = std::make_unique<testing::TestHome>();
-        QVERIFY(fixture::seed(m_data.path()));
-        m_server = std::make_unique<ContentServer>(m_data.path());
-        const int port = m_server->start();
-        QVERIFY(port > 0);
-        QCOMPARE(m_server->baseURL(), QStringLiteral("http://127.0.0.1:%1").arg(port));
-        m_client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        startService();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m_server->baseURL(), QStringLiteral("http://127.0.0.1:%1").arg(m_server->port()));
     }
-    void cleanupTestCase()
-    {
-        m_client.reset();
-        m_server->stop();
-    }
+    void cleanupTestCase() { stopService(); }
 
     void headlinePage_data()
     {

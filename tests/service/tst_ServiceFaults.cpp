@@ -11,16 +11,10 @@
 using plenx::service::ContentServer;
 using plenx::service::Fault;
 
-class tst_ServiceFaults : public QObject {
+class tst_ServiceFaults : public fixture::SeededServiceTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testing::TestHome> m_home;
-    QTemporaryDir m_data;
-    std::unique_ptr<ContentServer> m_server;
-    std::unique_ptr<httplib::Client> m_client;
-
-    httplib::Result get(const std::string& path) { return m_client->Get(path.c_str()); }
     httplib::Result postJson(const std::string& path, const QJsonObject& body,
                              const httplib::Headers& headers = {})
     {
@@ -28,20 +22,8 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_home = std::make_unique<testing::TestHome>();
-        QVERIFY(fixture::seed(m_data.path()));
-        m_server = std::make_unique<ContentServer>(m_data.path());
-        const int port = m_server->start();
-        QVERIFY(port > 0);
-        m_client = std::make_unique<httplib::Client>("127.0.0.1", port);
-    }
-    void cleanupTestCase()
-    {
-        m_client.reset();
-        m_server->stop();
-    }
+    void initTestCase() { startService(); }
+    void cleanupTestCase() { stopService(); }
     void cleanup() { m_server->clearFaults(); }
 
     void statusFault()
