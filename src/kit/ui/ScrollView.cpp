@@ -476,6 +476,9 @@ void ScrollView::touchEnded(const QPointF& pos, qint64 ms)
         return;
     }
     m_dragging = false;
+    // The lift is a sample too: a finger that rested before it gives no inertia.
+    if (!m_samples.isEmpty() && ms > m_samples.last().ms)
+        m_samples.append(Sample{m_lastPos, ms});
     QPointF v; // offset velocity, points per millisecond
     if (m_samples.size() >= 2) {
         // Only the recent part of the gesture counts: a finger that stopped gives no inertia.

@@ -155,6 +155,33 @@ private slots:
                                                                                   : QStringLiteral("didEndDragging"));
     }
 
+    void aFingerThatRestedBeforeLiftingGivesNoInertia_data()
+    {
+        QTest::addColumn<qint64>("liftMs");
+        QTest::addColumn<bool>("decelerates");
+        QTest::newRow("lifted while moving") << qint64(32) << true;
+        QTest::newRow("rested half a second") << qint64(532) << false;
+    }
+    void aFingerThatRestedBeforeLiftingGivesNoInertia()
+    {
+        QFETCH(qint64, liftMs);
+        QFETCH(bool, decelerates);
+        Animation::setAnimationsEnabled(true);
+        m_scroll->setContentSize(QSizeF(320, 5000));
+        m_scroll->setContentOffset(QPointF(0, 1000));
+        QSignalSpy ended(m_scroll, &ScrollView::didEndDragging);
+        m_scroll->touchBegan(QPointF(160, 300), 0);
+        m_scroll->touchMoved(QPointF(160, 250), 16);
+        m_scroll->touchMoved(QPointF(160, 200), 32);
+        m_scroll->touchEnded(QPointF(160, 200), liftMs);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toBool(), decelerates);
+        QCOMPARE(m_scroll->isDecelerating(), decelerates);
+        if (!decelerates)
+            QCOMPARE(m_scroll->contentOffset().y(), 1100.0);
+        m_scroll->stopScrolling();
+    }
+
     void pagingMovesAtMostOnePagePerFlick()
     {
         m_scroll->setPagingEnabled(true);
@@ -269,6 +296,7 @@ private slots:
             QMouseEvent move(QEvent::MouseMove, b->mapFromGlobal(g - QPointF(0, dy)), g - QPointF(0, dy), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(b, &move);
         }
+        QTest::qWait(150); // the finger rests before it lifts: no inertia, however fast the moves came
         QMouseEvent up(QEvent::MouseButtonRelease, b->mapFromGlobal(g - QPointF(0, 60)), g - QPointF(0, 60), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(b, &up);
         QCOMPARE(taps, 0);
