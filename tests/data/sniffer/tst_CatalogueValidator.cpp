@@ -1,5 +1,6 @@
 // What may replace the working catalogue: only a whole SQLite file with the school table.
 #include "data/sniffer/ZYCatalogueValidator.h"
+#include "support/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,18 +41,6 @@ bool writeCatalogue(const QString& path, int rows, const QString& table = QStrin
     return ok;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class tst_CatalogueValidator : public QObject {
@@ -75,7 +64,7 @@ void tst_CatalogueValidator::files_data()
 
     const QString good = m_dir.filePath(QStringLiteral("good.db"));
     QVERIFY(writeCatalogue(good, 400));
-    const QByteArray whole = readAll(good);
+    const QByteArray whole = testing::readAll(good);
     QVERIFY(whole.size() > 64 * 1024);
 
     const QString foreign = m_dir.filePath(QStringLiteral("foreign.db"));
@@ -94,8 +83,8 @@ void tst_CatalogueValidator::files_data()
     QTest::newRow("truncated midway") << whole.left(whole.size() / 2 + 123) << false;
     QTest::newRow("truncated at a page") << whole.left(whole.size() - 8192) << false;
     QTest::newRow("damaged page") << damaged << false;
-    QTest::newRow("other table") << readAll(foreign) << false;
-    QTest::newRow("a column missing") << readAll(lacking) << false;
+    QTest::newRow("other table") << testing::readAll(foreign) << false;
+    QTest::newRow("a column missing") << testing::readAll(lacking) << false;
     QTest::newRow("text with the magic") << QByteArray("SQLite format 3").append('\0').append(QByteArray(200, 'z'))
                                          << false;
 }
@@ -105,10 +94,10 @@ void tst_CatalogueValidator::files()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, usable);
     const QString path = m_dir.filePath(QStringLiteral("candidate %1.db").arg(QTest::currentDataTag()));
-    QVERIFY(writeAll(path, bytes));
+    QVERIFY(testing::writeAll(path, bytes));
     QCOMPARE(ZYCatalogueValidator::isUsableCatalogueFile(path), usable);
     QCOMPARE(ZYCatalogueValidator::isUsableCatalogueData(bytes), usable);
-    QCOMPARE(readAll(path), bytes); // looked at, never changed
+    QCOMPARE(testing::readAll(path), bytes); // looked at, never changed
 }
 
 void tst_CatalogueValidator::leavesNoTraces()

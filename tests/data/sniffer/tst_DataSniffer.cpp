@@ -9,6 +9,7 @@
 #include "kit/core/UserDefaults.h"
 #include "kit/platform/HttpRequest.h"
 #include "service/ContentServer.h"
+#include "support/Files.h"
 #include "support/TestHome.h"
 
 #include <QFile>
@@ -52,18 +53,6 @@ private:
 
 kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
 ZYDataSniffer* sniffer() { return ZYDataSniffer::dataSniffer(); }
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 bool exec(const QString& path, const char* sql)
 {
@@ -472,7 +461,7 @@ void tst_DataSniffer::downloadInstalls()
     QVERIFY(std::is_sorted(m_listener->progress.cbegin(), m_listener->progress.cend()));
     QCOMPARE(m_listener->progress.last(), 1.0f);
 
-    QCOMPARE(readAll(working), readAll(update));
+    QCOMPARE(testing::readAll(working), testing::readAll(update));
     QCOMPARE(defaults().stringForKey(QStringLiteral("LocalDatabaseVersion")), QStringLiteral("1.1"));
     defaults().reload();
     QCOMPARE(defaults().stringForKey(QStringLiteral("LocalDatabaseVersion")), QStringLiteral("1.1"));
@@ -499,7 +488,7 @@ void tst_DataSniffer::downloadRefused()
 {
     QFETCH(QString, kind);
     const QString working = ZYDataController::databasePath();
-    const QByteArray original = readAll(working);
+    const QByteArray original = testing::readAll(working);
     QVERIFY(original.size() > 4096);
     const QString localBefore = defaults().stringForKey(QStringLiteral("LocalDatabaseVersion"));
 
@@ -509,7 +498,7 @@ void tst_DataSniffer::downloadRefused()
         bytes = bytes.left(bytes.size() / 2);
     else if (kind == u"text")
         bytes = QByteArray("<html><body>Service temporarily unavailable</body></html>").repeated(200);
-    QVERIFY(writeAll(offered, bytes));
+    QVERIFY(testing::writeAll(offered, bytes));
     if (kind == u"foreign")
         QVERIFY(exec(offered, "ALTER TABLE cmsware_publish_9 RENAME TO schools"));
     offerDownload(offered);
@@ -525,7 +514,7 @@ void tst_DataSniffer::downloadRefused()
     sniffer()->downloadDatabase();
     QVERIFY(waitForEvents(1, 30000));
     QCOMPARE(m_listener->events, QStringList{"download error"});
-    QCOMPARE(readAll(working), original); // byte for byte
+    QCOMPARE(testing::readAll(working), original); // byte for byte
     QCOMPARE(defaults().stringForKey(QStringLiteral("LocalDatabaseVersion")), localBefore);
     QVERIFY(!ZYDataController::sharedDataController().getAllSchools().isEmpty());
     QCOMPARE(QDir(QFileInfo(working).absolutePath()).entryList(QDir::Files).filter(QStringLiteral("plenx")),
@@ -535,12 +524,12 @@ void tst_DataSniffer::downloadRefused()
 void tst_DataSniffer::downloadWithoutAddress()
 {
     defaults().remove(QStringLiteral("RemoteDatabaseURL"));
-    const QByteArray original = readAll(ZYDataController::databasePath());
+    const QByteArray original = testing::readAll(ZYDataController::databasePath());
     sniffer()->downloadDatabase();
     QVERIFY(m_listener->events.isEmpty()); // reported later, like any outcome
     QVERIFY(waitForEvents(1));
     QCOMPARE(m_listener->events, QStringList{"download error"});
-    QCOMPARE(readAll(ZYDataController::databasePath()), original);
+    QCOMPARE(testing::readAll(ZYDataController::databasePath()), original);
 }
 
 void tst_DataSniffer::goneDelegateHearsNothing()
