@@ -10,7 +10,7 @@
 #include "kit/platform/HttpRequest.h"
 #include "service/ContentServer.h"
 #include "support/Files.h"
-#include "support/TestHome.h"
+#include "support/ServiceHome.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -99,10 +99,7 @@ private:
     {
         return QTest::qWaitFor([&] { return m_listener->events.size() >= n; }, ms);
     }
-    bool queueIdle() const
-    {
-        return kit::HttpQueue::shared()->runningCount() + kit::HttpQueue::shared()->queuedCount() == 0;
-    }
+    ContentServer* server() const { return m_service->server(); }
     void offerDownload(const QString& file);
     void subscribe(const QList<qint32>& schools)
     {
@@ -111,18 +108,15 @@ private:
     }
 
     QTemporaryDir m_serviceData;
-    std::unique_ptr<ContentServer> m_server;
-    std::unique_ptr<testing::TestHome> m_home;
+    std::unique_ptr<testing::ServiceHome> m_service;
     std::unique_ptr<Listener> m_listener;
     std::unique_ptr<QSignalSpy> m_started;
 };
 
 void tst_DataSniffer::init()
 {
-    m_server = std::make_unique<ContentServer>(m_serviceData.path());
-    QVERIFY(m_server->start() > 0);
-    qputenv("PLENX_SERVICE_URL", m_server->baseURL().toUtf8());
-    m_home = std::make_unique<testing::TestHome>();
+    m_service = std::make_unique<testing::ServiceHome>(m_serviceData.path());
+    QVERIFY(m_service->isServing());
     ZYDataController::resetForTesting();
     ZYAppDataController::resetForTesting();
     ZYTopDataController::resetForTesting();
@@ -135,7 +129,7 @@ void tst_DataSniffer::init()
 
 void tst_DataSniffer::cleanup()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(queueIdle(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 15000);
     QVERIFY(m_listener->allOnMainThread);
     ZYDataSniffer::resetForTesting();
     ZYDataController::resetForTesting();
@@ -143,9 +137,7 @@ void tst_DataSniffer::cleanup()
     ZYTopDataController::resetForTesting();
     m_started.reset();
     m_listener.reset();
-    m_server.reset();
-    m_home.reset();
-    qunsetenv("PLENX_SERVICE_URL");
+    m_service.reset();
 }
 
 int tst_DataSniffer::sent(const QString& verb) const
@@ -200,7 +192,7 @@ void tst_DataSniffer::throttle()
     if (requests == 2) {
         QVERIFY(waitForEvents(2));
     } else {
-        QVERIFY(queueIdle()); // nothing was even queued
+        QVERIFY(testing::httpQueueIdle()); // nothing was even queued
         QTest::qWait(100);
         QCOMPARE(m_listener->events.size(), 1);
     }
@@ -211,13 +203,13 @@ void tst_DataSniffer::failedCheckIsNotThrottled()
 {
     Fault drop;
     drop.dropConnection = true;
-    m_server->setFault(QStringLiteral("getDBVersion"), drop);
+    server()->setFault(QStringLiteral("getDBVersion"), drop);
     sniffer()->sniffNewDatabaseImmediately(false);
     QVERIFY(waitForEvents(1));
     QCOMPARE(m_listener->events, QStringList{"network error"});
     QVERIFY(!defaults().contains(QStringLiteral("TimeOfCheckingDatabase")));
 
-    m_server->clearFaults();
+    server()->clearFaults();
     sniffer()->sniffNewDatabaseImmediately(false);
     QVERIFY(waitForEvents(2));
     QCOMPARE(m_listener->events.last(), QStringLiteral("database"));
@@ -228,14 +220,14 @@ void tst_DataSniffer::answersAreStored()
 {
     QTemporaryFile file;
     QVERIFY(file.open());
-    m_server->offerCatalogue(QStringLiteral("1.10"), file.fileName());
-    m_server->offerAppVersion(QStringLiteral("2.3"));
+    server()->offerCatalogue(QStringLiteral("1.10"), file.fileName());
+    server()->offerAppVersion(QStringLiteral("2.3"));
     sniffer()->sniffNewDatabaseImmediately(true);
     sniffer()->sniffNewAppVersionImmediately(true);
     QVERIFY(waitForEvents(2));
 
     QCOMPARE(defaults().stringForKey(QStringLiteral("RemoteDatabaseVersion")), QStringLiteral("1.10"));
-    QVERIFY(sniffer()->newDatabaseURL().startsWith(m_server->baseURL() + QStringLiteral("/catalogue/")));
+    QVERIFY(sniffer()->newDatabaseURL().startsWith(server()->baseURL() + QStringLiteral("/catalogue/")));
     QCOMPARE(defaults().stringForKey(QStringLiteral("RemoteDatabaseURL")), sniffer()->newDatabaseURL());
     QCOMPARE(defaults().stringForKey(QStringLiteral("RemoteAppVersion")), QStringLiteral("2.3"));
     QCOMPARE(defaults().dateValue(QStringLiteral("TimeOfCheckingDatabase")), kit::Clock::now());
@@ -276,13 +268,13 @@ void tst_DataSniffer::unusableAnswers()
     f.status = status;
     f.body = body;
     f.replaceBody = status == 0;
-    m_server->setFault(QStringLiteral("getDBVersion"), f);
+    server()->setFault(QStringLiteral("getDBVersion"), f);
     f.body = appBody;
-    m_server->setFault(QStringLiteral("getIPhoneVersion"), f);
+    server()->setFault(QStringLiteral("getIPhoneVersion"), f);
 
     sniffer()->sniffNewDatabaseImmediately(true);
     sniffer()->sniffNewAppVersionImmediately(true);
-    QTRY_VERIFY_WITH_TIMEOUT(queueIdle(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
     QTest::qWait(50);
     QCOMPARE(m_listener->events.size(), answered ? 2 : 0);
     QCOMPARE(defaults().contains(QStringLiteral("TimeOfCheckingDatabase")), answered);
@@ -317,11 +309,11 @@ void tst_DataSniffer::newerVersion()
     Fault db;
     db.replaceBody = true;
     db.body = QString::fromUtf8(R"([{"dbVersion":"%1","dbUrl":"http://127.0.0.1:1/x.db"}])").arg(offered).toUtf8();
-    m_server->setFault(QStringLiteral("getDBVersion"), db);
+    server()->setFault(QStringLiteral("getDBVersion"), db);
     Fault app;
     app.replaceBody = true;
     app.body = QString::fromUtf8(R"({"version":"%1"})").arg(offered).toUtf8();
-    m_server->setFault(QStringLiteral("getIPhoneVersion"), app);
+    server()->setFault(QStringLiteral("getIPhoneVersion"), app);
 
     QVERIFY(!sniffer()->hasNewDatabase());
     QVERIFY(!sniffer()->hasNewAppVersion());
@@ -335,7 +327,7 @@ void tst_DataSniffer::newerVersion()
 void tst_DataSniffer::noSubscriptionsNoRequest()
 {
     sniffer()->sniffFreshTopsImmediately();
-    QVERIFY(queueIdle());
+    QVERIFY(testing::httpQueueIdle());
     QTest::qWait(100);
     QCOMPARE(m_started->size(), 0);
     QVERIFY(m_listener->events.isEmpty());
@@ -369,10 +361,10 @@ void tst_DataSniffer::freshWindow()
         defaults().setInteger(QStringLiteral("MaxSubscribedTopPublishDate"), saved);
     // Two fresh headlines for subscribed schools within the window, one before it, one elsewhere.
     const qint32 f = from.toInt();
-    m_server->publishHeadline(QJsonObject{{"topTitle", "a"}, {"topContent", "c"}, {"topPublishDate", f}, {"SchoolID", "7"}});
-    m_server->publishHeadline(QJsonObject{{"topTitle", "b"}, {"topContent", "c"}, {"topPublishDate", f + 50}, {"SchoolID", "30,99"}});
-    m_server->publishHeadline(QJsonObject{{"topTitle", "c"}, {"topContent", "c"}, {"topPublishDate", f - 1}, {"SchoolID", "12"}});
-    m_server->publishHeadline(QJsonObject{{"topTitle", "d"}, {"topContent", "c"}, {"topPublishDate", f + 9}, {"SchoolID", "99"}});
+    server()->publishHeadline(QJsonObject{{"topTitle", "a"}, {"topContent", "c"}, {"topPublishDate", f}, {"SchoolID", "7"}});
+    server()->publishHeadline(QJsonObject{{"topTitle", "b"}, {"topContent", "c"}, {"topPublishDate", f + 50}, {"SchoolID", "30,99"}});
+    server()->publishHeadline(QJsonObject{{"topTitle", "c"}, {"topContent", "c"}, {"topPublishDate", f - 1}, {"SchoolID", "12"}});
+    server()->publishHeadline(QJsonObject{{"topTitle", "d"}, {"topContent", "c"}, {"topPublishDate", f + 9}, {"SchoolID", "99"}});
 
     sniffer()->sniffFreshTopsImmediately();
     QVERIFY(waitForEvents(1));
@@ -391,13 +383,13 @@ void tst_DataSniffer::countZeroKeepsTheLastCount()
     Fault f;
     f.replaceBody = true;
     f.body = R"({"count":5})";
-    m_server->setFault(QStringLiteral("getNewsCountByPublishDateRangeForSchools"), f);
+    server()->setFault(QStringLiteral("getNewsCountByPublishDateRangeForSchools"), f);
     sniffer()->sniffFreshTopsImmediately();
     QVERIFY(waitForEvents(1));
     QCOMPARE(sniffer()->freshTopCount(), 5);
 
     f.body = R"({"count":"0"})";
-    m_server->setFault(QStringLiteral("getNewsCountByPublishDateRangeForSchools"), f);
+    server()->setFault(QStringLiteral("getNewsCountByPublishDateRangeForSchools"), f);
     sniffer()->sniffFreshTopsImmediately();
     QVERIFY(waitForEvents(2));
     QCOMPARE(m_listener->events, (QStringList{"tops", "tops"}));
@@ -416,9 +408,9 @@ void tst_DataSniffer::countWithoutCountIsSilent()
         Fault f;
         f.replaceBody = true;
         f.body = body;
-        m_server->setFault(QStringLiteral("getNewsCountByPublishDateRangeForSchools"), f);
+        server()->setFault(QStringLiteral("getNewsCountByPublishDateRangeForSchools"), f);
         sniffer()->sniffFreshTopsImmediately();
-        QTRY_VERIFY_WITH_TIMEOUT(queueIdle(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
     }
     QTest::qWait(50);
     QVERIFY(m_listener->events.isEmpty());
@@ -427,7 +419,7 @@ void tst_DataSniffer::countWithoutCountIsSilent()
 
 void tst_DataSniffer::offerDownload(const QString& file)
 {
-    m_server->offerCatalogue(QStringLiteral("1.1"), file);
+    server()->offerCatalogue(QStringLiteral("1.1"), file);
     sniffer()->sniffNewDatabaseImmediately(true);
     QVERIFY(waitForEvents(1));
     QCOMPARE(defaults().stringForKey(QStringLiteral("RemoteDatabaseVersion")), QStringLiteral("1.1"));
@@ -509,7 +501,7 @@ void tst_DataSniffer::downloadRefused()
     if (kind == u"drop")
         f.dropConnection = true;
     if (f.status || f.dropConnection)
-        m_server->setFault(QStringLiteral("catalogue"), f);
+        server()->setFault(QStringLiteral("catalogue"), f);
 
     sniffer()->downloadDatabase();
     QVERIFY(waitForEvents(1, 30000));
@@ -536,12 +528,12 @@ void tst_DataSniffer::goneDelegateHearsNothing()
 {
     Fault slow;
     slow.delayMs = 200;
-    m_server->setFault(QStringLiteral("getDBVersion"), slow);
+    server()->setFault(QStringLiteral("getDBVersion"), slow);
     auto* screen = new Listener;
     sniffer()->setDelegate(screen);
     sniffer()->sniffNewDatabaseImmediately(true);
     delete screen; // the screen went away first
-    QTRY_VERIFY_WITH_TIMEOUT(queueIdle(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
     QTest::qWait(50);
     QCOMPARE(sniffer()->delegate(), nullptr);
     QVERIFY(defaults().contains(QStringLiteral("TimeOfCheckingDatabase"))); // the answer still counts

@@ -1,0 +1,29 @@
+#include "support/ServiceHome.h"
+
+#include "kit/platform/HttpRequest.h"
+#include "service/ContentServer.h"
+
+namespace testing {
+
+ServiceHome::ServiceHome(const QString& dataDir)
+    : m_server(std::make_unique<plenx::service::ContentServer>(dataDir))
+{
+    if (m_server->start() <= 0)
+        return;
+    qputenv("PLENX_SERVICE_URL", m_server->baseURL().toUtf8());
+    m_home = std::make_unique<TestHome>();
+}
+
+ServiceHome::~ServiceHome()
+{
+    m_server.reset();
+    m_home.reset();
+    qunsetenv("PLENX_SERVICE_URL");
+}
+
+bool httpQueueIdle()
+{
+    return kit::HttpQueue::shared()->runningCount() + kit::HttpQueue::shared()->queuedCount() == 0;
+}
+
+} // namespace testing
