@@ -63,6 +63,8 @@ public:
     // Toolbar items shown by the navigation stack's toolbar while this screen is on top.
     QList<BarButtonItem*> toolbarItems() const;
     void setToolbarItems(const QList<BarButtonItem*>& items, bool animated = false);
+    // While this screen is on a navigation stack, the stack's toolbar stays hidden (for the
+    // screens pushed above it too); set it before the push.
     bool hidesBottomBarWhenPushed() const { return m_hidesBottomBar; }
     void setHidesBottomBarWhenPushed(bool hides) { m_hidesBottomBar = hides; }
 
