@@ -828,6 +828,19 @@ QJsonObject bodyObject(const httplib::Request& req, httplib::Response& res, bool
     return doc.object();
 }
 
+// The body's "version" for the admin calls that set one; empty once the refusal has been sent.
+QString requiredVersion(const httplib::Request& req, httplib::Response& res, QJsonObject& body)
+{
+    bool ok = false;
+    body = bodyObject(req, res, ok);
+    if (!ok)
+        return {};
+    const QString version = body.value(QStringLiteral("version")).toString();
+    if (version.isEmpty())
+        sendError(res, 400, QStringLiteral("version is required"));
+    return version;
+}
+
 QJsonObject faultToJson(const Fault& f)
 {
     return QJsonObject{{QStringLiteral("status"), f.status},
@@ -874,15 +887,10 @@ void ContentServer::Impl::adminRoutes()
     });
 
     s.Post("/admin/catalogue", [this](const httplib::Request& req, httplib::Response& res) {
-        bool ok = false;
-        const QJsonObject body = bodyObject(req, res, ok);
-        if (!ok)
+        QJsonObject body;
+        const QString version = requiredVersion(req, res, body);
+        if (version.isEmpty())
             return;
-        const QString version = body.value(QStringLiteral("version")).toString();
-        if (version.isEmpty()) {
-            sendError(res, 400, QStringLiteral("version is required"));
-            return;
-        }
         std::lock_guard lock(stateMutex);
         const QString file = body.value(QStringLiteral("file")).toString();
         if (!file.isEmpty()) {
@@ -905,15 +913,10 @@ void ContentServer::Impl::adminRoutes()
     });
 
     s.Post("/admin/app-version", [this](const httplib::Request& req, httplib::Response& res) {
-        bool ok = false;
-        const QJsonObject body = bodyObject(req, res, ok);
-        if (!ok)
+        QJsonObject body;
+        const QString version = requiredVersion(req, res, body);
+        if (version.isEmpty())
             return;
-        const QString version = body.value(QStringLiteral("version")).toString();
-        if (version.isEmpty()) {
-            sendError(res, 400, QStringLiteral("version is required"));
-            return;
-        }
         std::lock_guard lock(stateMutex);
         appVersion = version;
         sendJson(res, 200, QJsonObject{{QStringLiteral("appVersion"), version}});
