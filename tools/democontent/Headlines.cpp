@@ -60,8 +60,8 @@ struct Text {
     QStringList paragraphs;
 };
 
-using OneSchool = std::function<Text(const School&, Dice&)>;
-using SeveralSchools = std::function<Text(const QList<School>&, Dice&)>;
+using OneSchool = std::function<Text(const School&)>;
+using SeveralSchools = std::function<Text(const QList<School>&)>;
 using NoSchool = std::function<Text(Dice&)>;
 
 struct OneTemplate {
@@ -84,7 +84,7 @@ QList<OneTemplate> oneSchoolTemplates()
 {
     QList<OneTemplate> t;
     // Admission rate.
-    t << OneTemplate{[](const School& s) { return s.admissionRate > 0; }, [](const School& s, Dice& d) {
+    t << OneTemplate{[](const School& s) { return s.admissionRate > 0; }, [](const School& s) {
         const QString rate = percent(s.admissionRate);
         Text x;
         x.title = s.admissionRate < 0.15
@@ -98,11 +98,10 @@ QList<OneTemplate> oneSchoolTemplates()
             : QStringLiteral("从录取率来看，%1属于有一定竞争但并非遥不可及的学校。成绩扎实、课外活动有连续性的申请者，有较大机会获得录取。").arg(s.name));
         if (!s.sat.isEmpty())
             x.paragraphs << QStringLiteral("参考往年录取新生的成绩，SAT中间50%的区间为：%1。").arg(s.sat);
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     }};
     // Ranking.
-    t << OneTemplate{[](const School& s) { return s.rank > 0; }, [](const School& s, Dice& d) {
+    t << OneTemplate{[](const School& s) { return s.rank > 0; }, [](const School& s) {
         Text x;
         x.title = QStringLiteral("U.S.News排名第%1：%2凭什么吸引全球学子").arg(s.rank).arg(s.name);
         x.intro = QStringLiteral("在最新的U.S.News全美大学排名中，%1位列第%2位。").arg(s.name).arg(s.rank);
@@ -112,11 +111,10 @@ QList<OneTemplate> oneSchoolTemplates()
         if (!s.students.isEmpty())
             x.paragraphs << QStringLiteral("目前全校共有学生%1，国际学生%2，校园氛围多元开放。").arg(s.students, s.international.isEmpty() ? QStringLiteral("人数逐年增加") : s.international);
         x.paragraphs << QStringLiteral("排名只是选校的参考之一。专业实力、地理位置、学费和校园文化同样重要，建议结合自己的兴趣综合考虑。");
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     }};
     // Cost.
-    t << OneTemplate{[](const School& s) { return s.tuition > 0; }, [](const School& s, Dice& d) {
+    t << OneTemplate{[](const School& s) { return s.tuition > 0; }, [](const School& s) {
         Text x;
         x.title = QStringLiteral("在%1读书一年要花多少钱？学费与生活费详解").arg(s.name);
         x.intro = QStringLiteral("%1一年的学费约为%2，另需考虑住宿和生活开支。").arg(s.name, money(s.tuition));
@@ -126,84 +124,76 @@ QList<OneTemplate> oneSchoolTemplates()
         x.paragraphs << (s.type.contains(QStringLiteral("公立"))
             ? QStringLiteral("作为一所公立大学，%1对州外学生和国际学生收取的学费明显高于本州学生，这一点在做预算时需要特别注意。").arg(s.name)
             : QStringLiteral("私立大学的标价虽高，但部分学校会为优秀学生提供奖学金或助学金，申请时可以仔细阅读学校的资助政策。"));
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     }};
     // SAT.
-    t << OneTemplate{[](const School& s) { return !s.sat.isEmpty(); }, [](const School& s, Dice& d) {
+    t << OneTemplate{[](const School& s) { return !s.sat.isEmpty(); }, [](const School& s) {
         Text x;
         x.title = QStringLiteral("申请%1，SAT要考到多少分才有竞争力").arg(s.name);
         x.intro = QStringLiteral("%1录取新生的SAT成绩分布为：%2。").arg(s.name, s.sat);
         x.paragraphs << QStringLiteral("很多同学在选校时都会问：申请%1，SAT要考多少分？根据学校公布的新生数据，中间50%的录取者成绩为：%2。").arg(s.name, s.sat);
         x.paragraphs << QStringLiteral("这意味着，成绩达到区间上限的申请者在学术方面已经具备优势；若成绩处于区间下限，则需要通过课程难度、竞赛或研究经历来弥补。");
         x.paragraphs << QStringLiteral("国际学生还需要提交托福或雅思成绩。多数综合性大学要求托福总分在80到100分之间，排名靠前的学校通常希望达到100分以上。");
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     }};
     // International students.
-    t << OneTemplate{[](const School& s) { return !s.international.isEmpty(); }, [](const School& s, Dice& d) {
+    t << OneTemplate{[](const School& s) { return !s.international.isEmpty(); }, [](const School& s) {
         Text x;
         x.title = QStringLiteral("%1国际学生%2，中国留学生的校园生活是怎样的").arg(s.name, s.international);
         x.intro = QStringLiteral("%1共有学生%2，其中国际学生%3。").arg(s.name, s.students, s.international);
         x.paragraphs << QStringLiteral("%1共有在校生%2，其中国际学生%3，来自世界各地。中国学生是国际学生中人数较多的群体之一。").arg(s.name, s.students, s.international);
         x.paragraphs << QStringLiteral("学校设有国际学生办公室，负责新生接机、入学指导、签证身份维护和实习许可等事务。新生入学前通常会收到详细的报到说明。");
         x.paragraphs << QStringLiteral("在校的中国学生学者联合会会定期组织春节晚会、迎新活动和求职分享，帮助新同学尽快适应%1的生活。").arg(s.city.isEmpty() ? QStringLiteral("当地") : s.city);
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     }};
     // Campus.
-    t << OneTemplate{[](const School& s) { return s.founded > 0; }, [](const School& s, Dice& d) {
+    t << OneTemplate{[](const School& s) { return s.founded > 0; }, [](const School& s) {
         Text x;
         x.title = QStringLiteral("走进%1：%2的%3").arg(s.name, place(s), s.founded < 1900 ? QStringLiteral("百年学府") : QStringLiteral("活力校园"));
         x.intro = QStringLiteral("%1建于%2年，是一所位于%3的%4。").arg(s.name).arg(s.founded).arg(place(s), kind(s));
         x.paragraphs << QStringLiteral("%1（%2）建于%3年，位于%4，是一所%5。").arg(s.name, s.englishName).arg(s.founded).arg(place(s), kind(s));
         x.paragraphs << QStringLiteral("校园里既有历史悠久的老建筑，也有近年落成的教学楼和实验室。图书馆全天开放的自习区是学生们最常去的地方之一。");
         x.paragraphs << QStringLiteral("课余时间，学生可以参加数百个社团和体育俱乐部，从学术研讨到志愿服务，总能找到适合自己的圈子。");
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     }};
     // Deadlines.
-    t << OneTemplate{[](const School&) { return true; }, [](const School& s, Dice& d) {
+    t << OneTemplate{[](const School&) { return true; }, [](const School& s) {
         Text x;
         x.title = QStringLiteral("%1秋季入学申请时间表：这些截止日期别错过").arg(s.name);
         x.intro = QStringLiteral("新一轮申请季开启，%1的提前申请与常规申请截止日期提醒。").arg(s.name);
         x.paragraphs << QStringLiteral("新一轮申请季已经开启。和大多数美国大学一样，%1的本科申请分为提前申请和常规申请两个阶段。").arg(s.name);
         x.paragraphs << QStringLiteral("提前申请的截止日期通常在11月初，结果在12月中旬前后公布；常规申请的截止日期一般在1月上旬，结果在3月底到4月初陆续发出。");
         x.paragraphs << QStringLiteral("国际学生还需要在截止日期前递交财力证明和标准化考试成绩。成绩单的认证与寄送往往需要几周时间，务必提前安排。");
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     }};
     // Essays.
-    t << OneTemplate{[](const School&) { return true; }, [](const School& s, Dice& d) {
+    t << OneTemplate{[](const School&) { return true; }, [](const School& s) {
         Text x;
         x.title = QStringLiteral("%1补充文书怎么写？招生官最想看到的三个要素").arg(s.name);
         x.intro = QStringLiteral("除了主文书，%1还要求申请者回答学校专属的补充问题。").arg(s.name);
         x.paragraphs << QStringLiteral("除了Common App主文书，%1还会要求申请者回答几道学校专属的补充问题，最常见的是“为什么选择我们学校”。").arg(s.name);
         x.paragraphs << QStringLiteral("第一，要具体：提到你感兴趣的课程、教授或研究项目，而不是泛泛称赞学校的排名。第二，要真诚：写出你和这所学校之间真正的联系。第三，要有画面感：用一个小故事代替一串形容词。");
         x.paragraphs << QStringLiteral("写完之后，不妨请老师或同学通读一遍，看看是否能从文字中认出一个鲜活的你。");
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     }};
     // Interview.
-    t << OneTemplate{[](const School& s) { return s.rank > 0 && s.rank <= 60; }, [](const School& s, Dice& d) {
+    t << OneTemplate{[](const School& s) { return s.rank > 0 && s.rank <= 60; }, [](const School& s) {
         Text x;
         x.title = QStringLiteral("%1校友面试经验分享：提前准备这五个问题").arg(s.name);
         x.intro = QStringLiteral("不少申请%1的同学会收到校友面试邀请，如何准备才能从容应对？").arg(s.name);
         x.paragraphs << QStringLiteral("递交申请后，不少同学会收到%1的校友面试邀请。面试一般持续30到60分钟，形式轻松，更像是一次聊天。").arg(s.name);
         x.paragraphs << QStringLiteral("常见的问题包括：介绍一下你自己；你为什么申请这所学校；你最投入的一项课外活动是什么；你希望在大学学什么；你有什么问题想问我。");
         x.paragraphs << QStringLiteral("面试官更想了解你的兴趣和思考方式，而不是考察知识。提前准备几个关于学校的问题，会让谈话更加自然。");
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     }};
     // Scholarships.
-    t << OneTemplate{[](const School& s) { return s.tuition > 20000; }, [](const School& s, Dice& d) {
+    t << OneTemplate{[](const School& s) { return s.tuition > 20000; }, [](const School& s) {
         Text x;
         x.title = QStringLiteral("%1国际学生奖学金政策解读").arg(s.name);
         x.intro = QStringLiteral("学费约%1的%2，国际学生能否申请到奖学金？").arg(money(s.tuition), s.name);
         x.paragraphs << QStringLiteral("%1一年的学费约为%2，对许多家庭来说是一笔不小的开支。").arg(s.name, money(s.tuition));
         x.paragraphs << QStringLiteral("美国大学的资助分为基于需求的助学金和基于成绩的奖学金两类。国际学生能申请的主要是后者，部分学校也会为国际学生提供有限的需求型资助。");
         x.paragraphs << QStringLiteral("需要注意的是，申请资助可能会影响部分学校的录取决定。建议在申请前仔细阅读学校国际学生资助页面的说明。");
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     }};
     return t;
@@ -213,7 +203,7 @@ QList<OneTemplate> oneSchoolTemplates()
 QList<SeveralSchools> severalSchoolTemplates()
 {
     QList<SeveralSchools> t;
-    t << [](const QList<School>& s, Dice& d) {
+    t << [](const QList<School>& s) {
         Text x;
         x.title = QStringLiteral("%1和%2怎么选？排名、录取率与学费全面对比").arg(s[0].name, s[1].name);
         x.intro = QStringLiteral("同时拿到%1和%2的录取，该如何取舍？").arg(s[0].name, s[1].name);
@@ -228,10 +218,9 @@ QList<SeveralSchools> severalSchoolTemplates()
             x.paragraphs << QStringLiteral("%1位于%2，%3。").arg(one.name, place(one), facts.isEmpty() ? kind(one) : facts.join(u'，'));
         }
         x.paragraphs << QStringLiteral("两所学校各有所长。除了数字之外，不妨考虑专业设置、所在城市的实习机会以及自己更喜欢哪种校园氛围。");
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     };
-    t << [](const QList<School>& s, Dice& d) {
+    t << [](const QList<School>& s) {
         QStringList names;
         for (const School& one : s)
             names << one.name;
@@ -247,10 +236,9 @@ QList<SeveralSchools> severalSchoolTemplates()
                 line += QStringLiteral("，在校生%1").arg(one.students);
             x.paragraphs << line + u'。';
         }
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     };
-    t << [](const QList<School>& s, Dice& d) {
+    t << [](const QList<School>& s) {
         Text x;
         x.title = QStringLiteral("学费对比：%1与%2哪所性价比更高").arg(s[0].name, s[1].name);
         x.intro = QStringLiteral("从学费、生活费和奖学金三方面比较%1与%2。").arg(s[0].name, s[1].name);
@@ -258,10 +246,9 @@ QList<SeveralSchools> severalSchoolTemplates()
             x.paragraphs << QStringLiteral("%1的年学费约为%2%3。").arg(one.name, one.tuition > 0 ? money(one.tuition) : QStringLiteral("以学校公布为准"),
                                                                   one.livingCost.isEmpty() ? QString() : QStringLiteral("，生活费约") + one.livingCost);
         x.paragraphs << QStringLiteral("比较性价比时，还要把毕业生的就业去向和起薪考虑在内。所在城市的生活成本差异也会显著影响四年的总花费。");
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     };
-    t << [](const QList<School>& s, Dice& d) {
+    t << [](const QList<School>& s) {
         QStringList names;
         for (const School& one : s)
             names << one.name;
@@ -271,7 +258,6 @@ QList<SeveralSchools> severalSchoolTemplates()
         x.paragraphs << QStringLiteral("提前申请截止后，%1等学校陆续公布了申请人数，整体呈现继续增长的趋势。").arg(names.join(u'、'));
         x.paragraphs << QStringLiteral("业内人士分析，越来越多的申请者选择通过提前申请表达对学校的诚意，这也使得常规申请阶段的竞争更加激烈。");
         x.paragraphs << QStringLiteral("对于还在犹豫的同学，建议根据自己的准备情况决定是否提前申请：材料尚不完善时，不必为了赶时间而仓促递交。");
-        x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
         return x;
     };
     return t;
@@ -286,7 +272,6 @@ QList<NoSchool> generalTemplates()
             x.title = titles.at(d.below(int(titles.size())));
             x.intro = intro;
             x.paragraphs = paragraphs;
-            x.paragraphs << closingAdvice().at(d.below(closingAdvice().size()));
             return x;
         };
     };
@@ -401,7 +386,7 @@ QList<service::HeadlineRow> makeHeadlines(const QList<School>& schools, const QD
                     if (!dup)
                         picked << s;
                 }
-                text = several.at(which)(picked, dice);
+                text = several.at(which)(picked);
                 for (const School& p : picked)
                     row.schoolIDs << p.indexID;
             } else {
@@ -411,9 +396,11 @@ QList<service::HeadlineRow> makeHeadlines(const QList<School>& schools, const QD
                     if (one.at(i).fits(s))
                         fitting << i;
                 }
-                text = one.at(fitting.at(dice.below(int(fitting.size())))).make(s, dice);
+                text = one.at(fitting.at(dice.below(int(fitting.size())))).make(s);
                 row.schoolIDs << s.indexID;
             }
+            // Every headline ends on a piece of advice, drawn after its template's own draws.
+            text.paragraphs << closingAdvice().at(dice.below(closingAdvice().size()));
             if (!titles.contains(text.title))
                 break;
         }
