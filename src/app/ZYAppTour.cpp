@@ -44,6 +44,12 @@ void shootHome(TourContext& ctx, bool tall, const QString& name)
     // The plain home shots show the menu itself: both version checks count as done today, so
     // no update alert comes up over it (the badges step shows those).
     kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    // The launch's own checks answer whichever home screen holds the sniffer then: let them
+    // reach the launched one before this one takes it over (an answer marks its check's time).
+    ctx.driver().waitFor([&defaults] {
+        return defaults.contains(QStringLiteral("TimeOfCheckingDatabase"))
+            && defaults.contains(QStringLiteral("TimeOfCheckingAppVersion"));
+    }, 3000);
     defaults.setDate(QStringLiteral("TimeOfCheckingDatabase"), kit::Clock::now());
     defaults.setDate(QStringLiteral("TimeOfCheckingAppVersion"), kit::Clock::now());
     ctx.withWindow(tall, [&](Window* window) {
@@ -108,7 +114,7 @@ void badgesAndAlert(TourContext& ctx)
                      {{"topTitle", QStringLiteral("订阅学校的新头条")}, {"SchoolID", QString::number(school)}});
     sniffer->setDelegate(home);
     auto hasAlert = [home](int tag) {
-        const QList<kit::AlertView*> alerts = home->visibleAlerts();
+        const QList<kit::AlertView*> alerts = home->visibleAlerts() + home->waitingAlerts();
         return std::any_of(alerts.begin(), alerts.end(), [tag](kit::AlertView* a) { return a->tag() == tag; });
     };
     if (served) {

@@ -71,6 +71,8 @@ ZYRootViewController::ZYRootViewController(QObject* parent) : ViewController(par
 
 ZYRootViewController::~ZYRootViewController()
 {
+    for (const auto& alert : m_waitingAlerts)
+        delete alert.data(); // never shown, so nobody else frees it
     for (const auto& alert : m_alerts) {
         if (alert)
             alert->setDelegate(nullptr);
@@ -428,9 +430,38 @@ void ZYRootViewController::dataSnifferDidFinishCheckingNewDatabase(ZYDataSniffer
 kit::AlertView* ZYRootViewController::showAlert(kit::AlertView* alert)
 {
     m_alerts.removeAll(nullptr);
+    // Two answers can come at once (catalogue and program): the second waits for the first
+    // to go instead of being drawn over it.
     m_alerts.append(alert);
-    alert->show();
+    m_waitingAlerts.append(alert);
+    showNextAlert();
     return alert;
+}
+
+void ZYRootViewController::presentAlert(kit::AlertView* alert)
+{
+    connect(alert, &kit::AlertView::didDismissWithButtonIndex, this, &ZYRootViewController::showNextAlert,
+            Qt::QueuedConnection);
+    connect(alert, &QObject::destroyed, this, &ZYRootViewController::showNextAlert, Qt::QueuedConnection);
+    alert->show();
+}
+
+void ZYRootViewController::showNextAlert()
+{
+    m_waitingAlerts.removeAll(nullptr);
+    if (m_waitingAlerts.isEmpty() || lastAlert())
+        return;
+    presentAlert(m_waitingAlerts.takeFirst());
+}
+
+QList<kit::AlertView*> ZYRootViewController::waitingAlerts() const
+{
+    QList<kit::AlertView*> out;
+    for (const auto& a : m_waitingAlerts) {
+        if (a)
+            out.append(a);
+    }
+    return out;
 }
 
 kit::AlertView* ZYRootViewController::lastAlert() const

@@ -109,6 +109,8 @@ public:
     kit::ui::ImageView* backgroundView() const { return m_background; }
     kit::AlertView* lastAlert() const;
     QList<kit::AlertView*> visibleAlerts() const; // oldest first
+    // Alerts raised and not yet shown: one alert is in front at a time, as on the phone.
+    QList<kit::AlertView*> waitingAlerts() const;
     kit::ActionSheet* actionSheet() const { return m_sheet; }
     kit::ProgressHUD* progressHUD() const { return m_hud; }
 
@@ -152,6 +154,8 @@ private:
     void pushWithTransition(kit::ui::ViewController* controller, bool moveIn = false);
     void pushSettingViewController(bool updateDatabaseAutomatically, bool animated);
     kit::AlertView* showAlert(kit::AlertView* alert);
+    void presentAlert(kit::AlertView* alert);
+    void showNextAlert();
     void pushGuide();
 
     bool m_pushComing = false;
@@ -162,5 +166,6 @@ private:
     kit::ui::ImageView* m_background = nullptr;
     QPointer<kit::ProgressHUD> m_hud; // lives with the window it covers
     QList<QPointer<kit::AlertView>> m_alerts;
+    QList<QPointer<kit::AlertView>> m_waitingAlerts; // owned here until shown
     QPointer<kit::ActionSheet> m_sheet;
 };

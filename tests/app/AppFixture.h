@@ -43,10 +43,12 @@ public:
     std::optional<QSet<QString>> channelsAnswer = QSet<QString>{QStringLiteral("")};
     int badge = 0;
     bool saveSucceeds = true;
+    // Called with each launch-time call's name as it is made, to look at the app around it.
+    std::function<void(const QString&)> onLaunchCall;
 
-    void setUpFromBuildSettings() override { calls << QStringLiteral("setUp"); }
-    void enableAutomaticUser() override { calls << QStringLiteral("automaticUser"); }
-    void setDefaultACLWithAccessForCurrentUser() override { calls << QStringLiteral("defaultACL"); }
+    void setUpFromBuildSettings() override { launchCall(QStringLiteral("setUp")); }
+    void enableAutomaticUser() override { launchCall(QStringLiteral("automaticUser")); }
+    void setDefaultACLWithAccessForCurrentUser() override { launchCall(QStringLiteral("defaultACL")); }
     void storeDeviceToken(const QByteArray& token) override
     {
         calls << QStringLiteral("token:%1").arg(token.size());
@@ -78,6 +80,12 @@ public:
     void handlePush(const QVariantMap&) override { calls << QStringLiteral("handlePush"); }
 
 private:
+    void launchCall(const QString& name)
+    {
+        calls << name;
+        if (onLaunchCall)
+            onLaunchCall(name);
+    }
     // Completions come later, as the service's do, and not at all once the context is gone.
     static void later(QObject* context, std::function<void()> f)
     {

@@ -62,6 +62,47 @@ private slots:
         QTRY_VERIFY(m_app.push->calls.contains(QStringLiteral("token:32")));
     }
 
+    // What is in place at each push-client call tells the steps' order: analytics, client,
+    // window, home screen with the notification's headline, stack, user and access list, the
+    // window shown, the stores, the registration.
+    void launchOrder()
+    {
+        m_app.markGuideSeen();
+        auto push = std::make_unique<RecordingPush>();
+        RecordingPush* rec = push.get();
+        QStringList seen;
+        ZYAppDelegate* d = nullptr;
+        rec->onLaunchCall = [&](const QString& call) {
+            QString state = call;
+            state += kit::UmengAnalytics::isStarted() ? " umeng" : "";
+            state += kit::BaiduAnalytics::defaultStat().isStarted() ? " baidu" : "";
+            state += d->window() ? " window" : "";
+            state += d->window() && d->window()->isVisible() ? " visible" : "";
+            state += d->viewController() && d->viewController()->pushComing() ? " pushComing" : "";
+            state += d->navigationController() && d->navigationController()->topViewController() == d->viewController()
+                ? " stack"
+                : "";
+            state += QFile::exists(ZYDataController::databasePath()) ? " stores" : "";
+            state += kit::Application::shared()->enabledRemoteNotificationTypes() ? " registered" : "";
+            seen << state;
+        };
+        m_app.delegate = std::make_unique<ZYAppDelegate>(std::move(push));
+        d = m_app.delegate.get();
+        QVERIFY(d->applicationDidFinishLaunchingWithOptions(App::notification({{"IndexID", 3}})));
+        QCOMPARE(seen, (QStringList{"setUp umeng baidu", "automaticUser umeng baidu window pushComing stack",
+                                    "defaultACL umeng baidu window pushComing stack"}));
+        QVERIFY(d->window()->isVisible());
+        QVERIFY(QFile::exists(ZYDataController::databasePath()));
+        QCOMPARE(kit::Application::shared()->enabledRemoteNotificationTypes(), 7);
+        // Once per process.
+        QVERIFY(d->applicationDidFinishLaunchingWithOptions({}));
+        QCOMPARE(seen.size(), 3);
+        // The announced headline's answer lands here, not in the next case.
+        QVERIFY(QTest::qWaitForWindowExposed(d->window()));
+        m_app.settle();
+        QTRY_VERIFY(d->viewController()->progressHUD() && !d->viewController()->progressHUD()->isShown());
+    }
+
     void launchNotification_data()
     {
         QTest::addColumn<QVariantMap>("payload");

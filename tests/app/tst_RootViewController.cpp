@@ -177,26 +177,59 @@ private slots:
         RequestLog log;
         QVERIFY(m_app.launch());
         ZYRootViewController* root = m_app.root();
-        QTRY_COMPARE(root->visibleAlerts().size(), 2);
+        QTRY_COMPARE(root->visibleAlerts().size() + root->waitingAlerts().size(), 2);
         QCOMPARE(root->settingBadge()->badgeText(), QStringLiteral("2"));
-        QStringList titles;
-        for (kit::AlertView* a : root->visibleAlerts())
-            titles << a->title();
-        titles.sort();
-        QCOMPARE(titles, (QStringList{"发现数据库新版本", "发现软件新版本"}));
         QCOMPARE(log.count(QStringLiteral("getDBVersion")), 1);
         QCOMPARE(log.count(QStringLiteral("getIPhoneVersion")), 1);
 
+        // One alert in front at a time; answering it brings the other.
+        QStringList titles;
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(root->visibleAlerts().size(), 1);
+            kit::AlertView* front = root->visibleAlerts().first();
+            titles << front->title();
+            QCOMPARE(root->waitingAlerts().size(), 1 - i);
+            front->clickButtonAtIndex(0);
+            m_app.settle();
+        }
+        titles.sort();
+        QCOMPARE(titles, (QStringList{"发现数据库新版本", "发现软件新版本"}));
+        QVERIFY(root->visibleAlerts().isEmpty());
+
         // Coming back the same day asks nothing again and raises no alert.
-        for (kit::AlertView* a : root->visibleAlerts())
-            a->clickButtonAtIndex(0);
-        m_app.settle();
         m_app.nav()->pushViewController(new ViewController, false);
         m_app.nav()->popViewControllerAnimated(false);
         m_app.settle();
         QCOMPARE(log.count(QStringLiteral("getDBVersion")), 1);
         QVERIFY(root->visibleAlerts().isEmpty());
         QCOMPARE(root->settingBadge()->badgeText(), QStringLiteral("2"));
+    }
+
+    // Each appearance takes the sniffer's answers and asks in order: catalogue, program, headlines.
+    void snifferAskedOnEveryAppearance()
+    {
+        m_app.markGuideSeen();
+        ZYAppDataController::dataController().setSchoolSubscribed(12, true);
+        RequestLog log;
+        QVERIFY(m_app.launch());
+        ZYRootViewController* root = m_app.root();
+        const QString fresh = QStringLiteral("getNewsCountByPublishDateRangeForSchools");
+        QTRY_COMPARE(log.count(fresh), 1);
+        QCOMPARE(log.verbs(), (QStringList{"getDBVersion", "getIPhoneVersion", fresh}));
+        QCOMPARE(ZYDataSniffer::dataSniffer()->delegate(), static_cast<ZYDataSnifferDelegate*>(root));
+
+        // Another screen took the sniffer meanwhile; coming back takes it again.
+        struct Other : ZYDataSnifferDelegate {
+        } other;
+        m_app.nav()->pushViewController(new ViewController, false);
+        ZYDataSniffer::dataSniffer()->setDelegate(&other);
+        m_app.nav()->popViewControllerAnimated(false);
+        m_app.settle();
+        QCOMPARE(ZYDataSniffer::dataSniffer()->delegate(), static_cast<ZYDataSnifferDelegate*>(root));
+        // Not immediately: the catalogue and the program were asked today already.
+        QTRY_COMPARE(log.count(fresh), 2);
+        QCOMPARE(log.count(QStringLiteral("getDBVersion")), 1);
+        QCOMPARE(log.count(QStringLiteral("getIPhoneVersion")), 1);
     }
 
     void freshHeadlinesFromTheService()
