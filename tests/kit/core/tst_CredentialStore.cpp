@@ -81,6 +81,27 @@ int unansweredChild(int argc, char** argv)
     return 0;
 }
 
+// Runs program (this test, or a launcher for it) as the child that marker selects, in its own home
+// and without the dropped variables, and checks it ends of itself with status 0.
+void runChild(const QString& home, std::initializer_list<const char*> dropped, const char* marker,
+              const QString& program, const QStringList& arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : dropped)
+        env.remove(QString::fromLatin1(v));
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert(marker, "1");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(program, arguments);
+    // Generous bound: this guards against hanging, it is no speed check.
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(QString::number(child.exitCode()) + child.readAllStandardError()));
+}
+
 } // namespace
 
 class TestCredentialStore : public QObject {
@@ -116,20 +137,10 @@ private slots:
     void withoutSessionBusWritesFailAndNothingLandsOnDisk()
     {
         QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(v));
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-        env.insert("XDG_DATA_HOME", home.path() + "/data");
-        env.insert(kChildEnv, "1");
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        // Generous bound: this guards against hanging, it is no speed check.
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, qPrintable(QString::number(child.exitCode()) + child.readAllStandardError()));
+        runChild(home.path(), {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"}, kChildEnv,
+                 QCoreApplication::applicationFilePath(), {});
+        if (QTest::currentTestFailed())
+            return;
 
         // No plaintext fallback anywhere under the child's home.
         QDirIterator it(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -146,20 +157,8 @@ private slots:
         if (runSession.isEmpty())
             QSKIP("needs dbus-run-session for a private session bus");
         QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(v));
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-        env.insert("XDG_DATA_HOME", home.path() + "/data");
-        env.insert(kUnansweredChildEnv, "1");
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(runSession, {QStringLiteral("--"), QCoreApplication::applicationFilePath()});
-        // Generous bound: this guards against hanging, it is no speed check.
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0, qPrintable(QString::number(child.exitCode()) + child.readAllStandardError()));
+        runChild(home.path(), {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY"}, kUnansweredChildEnv, runSession,
+                 {QStringLiteral("--"), QCoreApplication::applicationFilePath()});
     }
 };
 
