@@ -64,28 +64,22 @@ public:
             if (!record(req, res) || !authorised(req, res))
                 return;
             std::lock_guard lock(m_mutex);
-            auto it = m_objects.find(req.matches[1]);
-            if (it == m_objects.end()) {
-                res.status = 404;
-                res.set_content(R"({"code":101,"error":"object not found for update"})", "application/json");
+            QJsonObject* o = stored(req, res, R"({"code":101,"error":"object not found for update"})");
+            if (!o)
                 return;
-            }
             const QJsonObject change = QJsonDocument::fromJson(QByteArray::fromStdString(req.body)).object();
             for (auto k = change.begin(); k != change.end(); ++k)
-                it->second.insert(k.key(), k.value());
+                o->insert(k.key(), k.value());
             res.set_content(R"({"updatedAt":"2013-12-30T12:00:01.000Z"})", "application/json");
         });
         s.server.Get(R"(/parse/1/installations/(\w+))", [this, authorised](const httplib::Request& req, httplib::Response& res) {
             if (!record(req, res) || !authorised(req, res))
                 return;
             std::lock_guard lock(m_mutex);
-            auto it = m_objects.find(req.matches[1]);
-            if (it == m_objects.end()) {
-                res.status = 404;
-                res.set_content(R"({"code":101,"error":"object not found"})", "application/json");
+            const QJsonObject* o = stored(req, res, R"({"code":101,"error":"object not found"})");
+            if (!o)
                 return;
-            }
-            res.set_content(QJsonDocument(it->second).toJson().toStdString(), "application/json");
+            res.set_content(QJsonDocument(*o).toJson().toStdString(), "application/json");
         });
     }
 
@@ -141,6 +135,18 @@ private:
             return false;
         }
         return true;
+    }
+
+    // The installation the path names, or null with a 404 carrying notFound; m_mutex held.
+    QJsonObject* stored(const httplib::Request& req, httplib::Response& res, const char* notFound)
+    {
+        auto it = m_objects.find(req.matches[1]);
+        if (it == m_objects.end()) {
+            res.status = 404;
+            res.set_content(notFound, "application/json");
+            return nullptr;
+        }
+        return &it->second;
     }
 
     mutable std::mutex m_mutex;
