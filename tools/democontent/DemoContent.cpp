@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -122,7 +123,11 @@ bool generate(const Options& options, QString* error)
 
     // One logo per school, at the address the catalogue's Logo column names.
     std::atomic<int> failures{0};
-    QtConcurrent::blockingMap(schools, [&](const School& s) {
+    // One drawing thread: text drawn from several threads at once comes out with slightly
+    // different pixels from run to run, and the same sources must always build the same files.
+    QThreadPool painter;
+    painter.setMaxThreadCount(1);
+    QtConcurrent::blockingMap(&painter, schools, [&](const School& s) {
         if (!saveImage(renderLogo(s), staticDir + QStringLiteral("/logos/%1.png").arg(s.indexID), "PNG", -1))
             ++failures;
     });
@@ -146,7 +151,7 @@ bool generate(const Options& options, QString* error)
             photos << row;
         }
     }
-    QtConcurrent::blockingMap(jobs, [&](const Job& j) {
+    QtConcurrent::blockingMap(&painter, jobs, [&](const Job& j) {
         const QString path = staticDir + QStringLiteral("/photos/%1/%2.jpg").arg(j.school.indexID).arg(j.number);
         if (!saveImage(renderPhoto(j.school, j.number), path, "JPG", 82))
             ++failures;
