@@ -3,6 +3,7 @@
 #include "app/ZYAppTour.h"
 #include "app/ZYPushService.h"
 #include "app/ZYRootViewController.h"
+#include "app/ZYScreenRegistry.h"
 #include "app/chrome/SCNavigationBar.h"
 #include "data/ZYAppDataController.h"
 #include "data/ZYDataController.h"
@@ -296,6 +297,7 @@ int ZYAppDelegate::applicationMain(int argc, char** argv)
     QApplication app(argc, argv);
     kit::automation::prepareApplication(arguments, app.arguments());
 
+    ZYScreenRegistry::installAppScreens();
     registerAppTourSteps();
     registerHeadlinesTourSteps();
     kit::automation::registerKitTourSteps();
