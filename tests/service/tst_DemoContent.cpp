@@ -6,6 +6,9 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
 #include <QImage>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -184,11 +187,24 @@ private slots:
 
     void deterministic()
     {
-        const QString again = m_dir.filePath(QStringLiteral("again"));
-        QVERIFY(democontent::generate(options(m_catalogue, again)));
-        QCOMPARE(headlineRows(again), headlineRows(m_out));
-        QCOMPARE(digests(again).keys(), digests(m_out).keys());
-        QCOMPARE(digests(again), digests(m_out));
+        // Two builds are two runs of the program: a process's warm font caches draw text with
+        // slightly different pixels than a fresh one, which a build never sees.
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/plenx-democontent");
+        QVERIFY2(QFileInfo::exists(program), qPrintable(program));
+        QStringList outs;
+        for (const char* name : {"first", "again"}) {
+            const QString out = m_dir.filePath(QString::fromLatin1(name));
+            QProcess run;
+            run.start(program, {QStringLiteral("--catalogue"), m_catalogue, QStringLiteral("--out"), out});
+            QVERIFY(run.waitForFinished(120000));
+            QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(run.exitCode(), 0);
+            outs << out;
+        }
+        QCOMPARE(headlineRows(outs[1]), headlineRows(outs[0]));
+        QVERIFY(!digests(outs[0]).isEmpty());
+        QCOMPARE(digests(outs[1]).keys(), digests(outs[0]).keys());
+        QCOMPARE(digests(outs[1]), digests(outs[0]));
     }
 
     void servedByTheService()
