@@ -195,29 +195,57 @@ bool HttpRequest::isRedirectAllowed(const QUrl& from, const QUrl& to)
 int HttpRequest::responseStatusCode() const { return m_d->status; }
 QByteArray HttpRequest::responseData() const { return m_d->data; }
 
+namespace {
+
+// The charset parameter of a Content-Type, unquoted; empty when absent or not a plausible name
+// (a name the decoder would read only up to a NUL, say, must not pick a charset).
+QByteArray charsetOf(const QByteArray& contentType)
+{
+    QByteArray charset;
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray p = parts[i].trimmed();
+        const qsizetype eq = p.indexOf('=');
+        if (eq < 0 || p.left(eq).trimmed().compare("charset", Qt::CaseInsensitive) != 0)
+            continue;
+        QByteArray value = p.mid(eq + 1).trimmed();
+        if (!value.isEmpty() && (value.front() == '"' || value.front() == '\'')) {
+            const char quote = value.front();
+            value = value.mid(1);
+            if (value.endsWith(quote))
+                value.chop(1);
+            value = value.trimmed();
+        }
+        charset = value; // the last one wins, as before
+    }
+    for (const char c : charset) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || QByteArrayView("!#$%&+-^_`{}~.:").contains(c);
+        if (!ok)
+            return {};
+    }
+    return charset;
+}
+
+} // namespace
+
+QString HttpRequest::decodeText(const QByteArray& contentType, const QByteArray& body)
+{
+    const QByteArray charset = charsetOf(contentType);
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromLatin1(body);
+}
+
 QString HttpRequest::responseString() const
 {
     if (m_d->decoded)
         return m_d->text;
     m_d->decoded = true;
-    QByteArray charset;
-    const QByteArray type = responseHeader("Content-Type");
-    for (const QByteArray& part : type.split(';')) {
-        const QByteArray p = part.trimmed();
-        if (p.size() > 8 && p.left(8).compare("charset=", Qt::CaseInsensitive) == 0) {
-            charset = p.mid(8).trimmed();
-            if (charset.size() >= 2 && (charset.startsWith('"') || charset.startsWith('\'')))
-                charset = charset.mid(1, charset.size() - 2);
-        }
-    }
-    if (!charset.isEmpty()) {
-        QStringDecoder decoder(charset.constData());
-        if (decoder.isValid()) {
-            m_d->text = decoder.decode(m_d->data);
-            return m_d->text;
-        }
-    }
-    m_d->text = QString::fromLatin1(m_d->data);
+    m_d->text = decodeText(responseHeader("Content-Type"), m_d->data);
     return m_d->text;
 }
 

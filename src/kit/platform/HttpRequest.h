@@ -77,6 +77,9 @@ public:
     int responseStatusCode() const;           // 0 when no answer
     QByteArray responseData() const;          // raw body after gzip decoding (empty in download mode)
     QString responseString() const;           // body decoded in the Content-Type charset, ISO 8859-1 when none
+    // The decoding responseString() uses: the charset named by contentType's charset parameter
+    // (any case, quoted or not, spaces around it), ISO 8859-1 when there is none or it is unknown.
+    static QString decodeText(const QByteArray& contentType, const QByteArray& body);
     QByteArray responseHeader(const QByteArray& name) const;
     QString errorString() const;
     bool timedOut() const;
