@@ -66,6 +66,7 @@ private slots:
     void anyPieces_data();
     void anyPieces();
     void magicSplitAtTheMemberBoundary();
+    void noRawRetryAfterAnEnd();
 };
 
 void tst_BodyDecoding::anyPieces_data()
@@ -82,6 +83,9 @@ void tst_BodyDecoding::anyPieces_data()
     QTest::newRow("raw deflate") << true << compress(kSecond, -15) << kSecond;
     QTest::newRow("raw deflate, junk, then gzip magic")
         << true << compress(kSecond, -15) + QByteArray(3, '\0') + compress(kFirst, 31) << kSecond;
+    // Raw deflate has no members: the gzip magic after its end is junk like any other bytes.
+    QTest::newRow("raw deflate, then gzip magic")
+        << true << compress(kSecond, -15) + compress(kFirst, 31) << kSecond;
 }
 
 // Whole, in pieces of every size up to 9, and in two pieces cut at every position.
@@ -121,6 +125,23 @@ void tst_BodyDecoding::magicSplitAtTheMemberBoundary()
     bool ok = false;
     QCOMPARE(Inflater::gunzip(first + second, &ok), kFirst + kSecond);
     QVERIFY(ok);
+}
+
+// The raw deflate retry is for a body whose start failed as zlib; once a stream has ended, a
+// later member that fails is a failure, not raw deflate starting at some later piece.
+void tst_BodyDecoding::noRawRetryAfterAnEnd()
+{
+    // A gzip header whose header checksum (FHCRC) is wrong fails before any output; what follows
+    // the checksum is valid raw deflate, which a retry from that piece would wrongly accept.
+    const QByteArray header("\x1f\x8b\x08\x02\0\0\0\0\0\x03", 10);
+    const QByteArray rest = compress(kSecond, -15);
+    const QByteArray body = compress(kFirst, 15) + header + rest;
+    for (const QList<QByteArray>& pieces : {QList<QByteArray>{body},
+                                            QList<QByteArray>{body.left(body.size() - rest.size()), rest}}) {
+        const Decoded d = decode(Inflater::Format::Deflate, pieces);
+        QVERIFY2(d.failed, QByteArray::number(pieces.size()).constData());
+        QVERIFY(!d.finished);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_BodyDecoding)

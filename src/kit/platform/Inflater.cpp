@@ -83,15 +83,17 @@ bool Inflater::feed(const char* data, qsizetype size, QByteArray& out)
     char buffer[16384];
     while (s.z.avail_in > 0) {
         if (s.ended) {
-            // Concatenated gzip members are one body; anything else after the end is junk.
+            // Concatenated gzip members are one body; anything else after the end is junk (all
+            // of it after raw deflate, which has no members and would read the magic as a block).
             const Bytef* rest = s.z.next_in;
             uInt restLen = s.z.avail_in;
-            if (restLen >= 2 && rest[0] == 0x1f && rest[1] == 0x8b && inflateReset(&s.z) == Z_OK) {
+            if (!s.rawDeflate && restLen >= 2 && rest[0] == 0x1f && rest[1] == 0x8b
+                && inflateReset(&s.z) == Z_OK) {
                 s.ended = false;
                 s.z.next_in = const_cast<Bytef*>(rest);
                 s.z.avail_in = restLen;
             } else {
-                s.heldMagic = restLen == 1 && rest[0] == 0x1f;
+                s.heldMagic = !s.rawDeflate && restLen == 1 && rest[0] == 0x1f;
                 s.junk = !s.heldMagic;
                 s.z.avail_in = 0;
                 break;
@@ -102,8 +104,11 @@ bool Inflater::feed(const char* data, qsizetype size, QByteArray& out)
         int rc = inflate(&s.z, Z_NO_FLUSH);
         out.append(buffer, static_cast<qsizetype>(sizeof buffer - s.z.avail_out));
         if (rc == Z_STREAM_END) {
+            // A later member starts again at total_out 0 (inflateReset), but it is not the body's
+            // start: never retry it as raw deflate.
             s.ended = true;
             s.pendingHead.clear();
+            s.headDropped = true;
             continue;
         }
         if (rc == Z_DATA_ERROR && s.format == Format::Deflate && !s.rawDeflate && !s.pendingHead.isEmpty()
