@@ -28,6 +28,17 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        // The panel style's fill is slightly translucent, which let the labels of the screen
+        // behind read through the message. Its own colours, opaque, go underneath (reaching under
+        // the white rim), so the gradient drawn over them looks the same but hides what is behind.
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF base = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient fill(base.topLeft(), base.bottomLeft());
+        fill.setColorAt(0, QColor(28, 48, 98));
+        fill.setColorAt(1, QColor(6, 20, 62));
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(base, 10, 10);
         overlay_style::paintAlertPanel(p, rect());
     }
 };

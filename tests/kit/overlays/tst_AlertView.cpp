@@ -216,6 +216,39 @@ private slots:
         delete later;
     }
 
+    // The panel is opaque: a bright label of the screen behind its centre leaves its pixels as
+    // they were (the label is wider than the panel, so it does show through the dimming beside it).
+    void panelHidesTheScreenBehind()
+    {
+        auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("请检查您的网络是否正常"), nullptr,
+                                    QStringLiteral("确定"));
+        alert->showInView(&m_window);
+        const QRect panel = alert->panel()->geometry();
+        const QImage before = m_window.grab().toImage();
+
+        auto* label = new QLabel(QStringLiteral("背后的标签 BEHIND"), &m_window);
+        label->setAutoFillBackground(true);
+        label->setStyleSheet(QStringLiteral("background: #ffff00; color: #ff00ff; font-size: 30px;"));
+        label->setGeometry(0, panel.center().y() - 30, m_window.width(), 60);
+        label->show();
+        QTest::qWait(0);
+        const QImage after = m_window.grab().toImage();
+        QCOMPARE(after.size(), before.size());
+
+        const QPoint beside(panel.left() / 2, panel.center().y());
+        QVERIFY2(after.pixel(beside) != before.pixel(beside), "the label is not drawn under the alert");
+        // Inside the rim and the rounded corners.
+        const QRect inside = panel.adjusted(10, 10, -10, -10);
+        int changed = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                changed += after.pixel(x, y) != before.pixel(x, y);
+        QCOMPARE(changed, 0);
+
+        alert->dismissWithClickedButtonIndex(0, false);
+        delete label;
+    }
+
     void programmaticDismissTellsOnlyTheDismissal()
     {
         Recorder rec;
