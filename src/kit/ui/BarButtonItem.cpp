@@ -38,9 +38,9 @@ BarButtonItem* BarButtonItem::fixedSpace(double width, QObject* parent)
 
 BarButtonItem::~BarButtonItem()
 {
-    // The item owns its view while no bar shows it.
-    if (m_customView && !m_customView->parentWidget())
-        delete m_customView.data();
+    // The item owns its view; a bar only borrows it (and lets go when it refreshes), so a view
+    // still shown would otherwise be orphaned by the bar's next rebuild.
+    delete m_customView.data();
 }
 
 void BarButtonItem::setTitle(const QString& title)

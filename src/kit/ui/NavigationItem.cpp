@@ -7,6 +7,12 @@ namespace kit::ui {
 
 NavigationItem::NavigationItem(QObject* parent) : QObject(parent) {}
 
+NavigationItem::~NavigationItem()
+{
+    // The title view is ours; a bar showing it only borrows it.
+    delete m_titleView.data();
+}
+
 void NavigationItem::setTitle(const QString& title)
 {
     if (m_title == title)
@@ -17,8 +23,12 @@ void NavigationItem::setTitle(const QString& title)
 
 void NavigationItem::setTitleView(View* view)
 {
+    if (view == m_titleView)
+        return;
+    QPointer<View> old = m_titleView;
     m_titleView = view;
-    emit changed();
+    emit changed(); // a bar showing the old one lets go of it first
+    delete old.data();
 }
 
 namespace {

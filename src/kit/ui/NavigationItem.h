@@ -15,6 +15,7 @@ class NavigationItem : public QObject {
     Q_OBJECT
 public:
     explicit NavigationItem(QObject* parent = nullptr);
+    ~NavigationItem() override;
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);

@@ -434,6 +434,37 @@ private slots:
         QCOMPARE(mid->frame().center().x(), 160.0);
     }
 
+    // Bars only borrow item views: a view shown when its item (or screen) goes must go with it,
+    // not stay behind detached from the bar.
+    void itemViewsGoWithTheirItems()
+    {
+        auto* b = new Page(QStringLiteral("B"));
+        b->showsToolbar = true;
+        QPointer<View> custom = new Button(Button::Type::Custom, QRectF(0, 0, 70, 19));
+        auto* item = new BarButtonItem(custom.data());
+        auto* titled = new BarButtonItem(QStringLiteral("刷新"), BarButtonItem::Style::Bordered);
+        b->setToolbarItems({item, titled});
+        QPointer<View> mark = new View(QRectF(0, 0, 100, 30));
+        b->navigationItem()->setTitleView(mark);
+        m_nav->pushViewController(b, false);
+        QPointer<View> titledView = titled->itemView();
+        QCOMPARE(custom->parentWidget(), m_nav->toolbar());
+        QCOMPARE(m_nav->navigationBar()->titleView(), mark.data());
+
+        delete item; // while its view is on the toolbar
+        QVERIFY(custom.isNull());
+
+        // A replaced title view is the item's to free.
+        b->navigationItem()->setTitleView(new View(QRectF(0, 0, 80, 30)));
+        QVERIFY(mark.isNull());
+        QPointer<View> current = b->navigationItem()->titleView();
+
+        m_nav->popViewControllerAnimated(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(titledView.isNull());
+        QVERIFY(current.isNull());
+    }
+
     void modalPresentation_data()
     {
         QTest::addColumn<bool>("animationsOn");
