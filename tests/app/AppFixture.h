@@ -22,6 +22,7 @@
 #include "kit/ui/Animation.h"
 #include "kit/ui/Window.h"
 #include "service/ContentServer.h"
+#include "support/ServiceHome.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
@@ -99,8 +100,9 @@ private:
 
 struct App {
     QTemporaryDir data;
-    std::unique_ptr<plenx::service::ContentServer> server;
-    std::unique_ptr<testing::TestHome> home;
+    std::unique_ptr<testing::ServiceHome> serving;
+    plenx::service::ContentServer* server = nullptr; // owned by serving
+    testing::TestHome* home = nullptr;               // owned by serving
     std::unique_ptr<ZYAppDelegate> delegate;
     RecordingPush* push = nullptr; // owned by the delegate
 
@@ -110,11 +112,11 @@ struct App {
         kit::ui::Animation::setAnimationsEnabled(false);
         kit::OverlayTiming::setAnimationScale(0);
         kit::OverlayTiming::setDelayScale(0);
-        server = std::make_unique<plenx::service::ContentServer>(data.path());
-        if (server->start() <= 0)
+        serving = std::make_unique<testing::ServiceHome>(data.path());
+        server = serving->server();
+        if (!serving->isServing())
             return false;
-        qputenv("PLENX_SERVICE_URL", server->baseURL().toUtf8());
-        home = std::make_unique<testing::TestHome>();
+        home = serving->home();
         QJsonObject settings = userSettings;
         settings.insert(QStringLiteral("parseServerURL"), QString(server->baseURL() + QStringLiteral("/parse")));
         home->writeUserSettings(settings);
@@ -178,14 +180,15 @@ struct App {
         ZYDataSniffer::resetForTesting();
         if (server)
             server->stop();
-        server.reset();
         ZYTopDataController::resetForTesting();
         ZYAppDataController::resetForTesting();
         ZYDataController::resetForTesting();
         ZYScreenRegistry::reset();
         ZYScreenOpeners::reset();
         kit::Application::shared()->reset();
-        home.reset();
+        server = nullptr;
+        home = nullptr;
+        serving.reset();
     }
     ~App() { stop(); }
 };

@@ -10,6 +10,7 @@
 #include "kit/platform/HttpRequest.h"
 #include "kit/ui/Animation.h"
 #include "service/ContentServer.h"
+#include "support/ServiceHome.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
@@ -78,18 +79,19 @@ inline QJsonObject item(qint32 id, qint32 date, const QString& schools = QString
 
 struct Service {
     QTemporaryDir data;
-    std::unique_ptr<plenx::service::ContentServer> server;
-    std::unique_ptr<testing::TestHome> home;
+    std::unique_ptr<testing::ServiceHome> serving;
+    plenx::service::ContentServer* server = nullptr; // owned by serving
+    testing::TestHome* home = nullptr;               // owned by serving
 
     bool start()
     {
         kit::ui::Animation::setAnimationsEnabled(false);
         kit::OverlayTiming::setAnimationScale(0);
-        server = std::make_unique<plenx::service::ContentServer>(data.path());
-        if (server->start() <= 0)
+        serving = std::make_unique<testing::ServiceHome>(data.path());
+        server = serving->server();
+        if (!serving->isServing())
             return false;
-        qputenv("PLENX_SERVICE_URL", server->baseURL().toUtf8());
-        home = std::make_unique<testing::TestHome>(); // re-reads the settings
+        home = serving->home(); // made after the address is set, so the settings name it
         ZYTopDataController::resetForTesting();
         ZYAppDataController::resetForTesting();
         ZYDataController::resetForTesting();
@@ -100,11 +102,12 @@ struct Service {
         ZYContentService::setRequestTimeoutSeconds(0);
         if (server)
             server->stop();
-        server.reset();
         ZYTopDataController::resetForTesting();
         ZYAppDataController::resetForTesting();
         ZYDataController::resetForTesting();
-        home.reset();
+        server = nullptr;
+        home = nullptr;
+        serving.reset();
     }
 
     // Headlines numbered from `firstID`, one second apart from `firstDate` on.
