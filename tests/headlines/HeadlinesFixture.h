@@ -9,6 +9,9 @@
 #include "kit/overlays/OverlayTiming.h"
 #include "kit/platform/HttpRequest.h"
 #include "kit/ui/Animation.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/Window.h"
 #include "service/ContentServer.h"
 #include "support/ServiceHome.h"
 #include "support/TestHome.h"
@@ -19,6 +22,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 #include <memory>
@@ -151,6 +155,34 @@ inline QList<qint32> ids(const QList<ZYTop>& tops)
     for (const ZYTop& t : tops)
         out << t.indexID;
     return out;
+}
+
+// A shown window whose root is a navigation controller over `root`; false when it is never exposed.
+inline bool showInNavigation(std::unique_ptr<kit::ui::Window>& window, kit::ui::ViewController* root,
+                             kit::ui::NavigationController*& nav)
+{
+    window = std::make_unique<kit::ui::Window>();
+    nav = new kit::ui::NavigationController(root);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    return QTest::qWaitForWindowExposed(window.get());
+}
+
+// A headline feed laid over the whole of `host`'s view, as the headline tab embeds it.
+template <class Feed> Feed* embedFeed(kit::ui::ViewController* host)
+{
+    auto* feed = new Feed(kit::ui::TableViewStyle::Plain, host);
+    feed->setTopViewController(host);
+    feed->view()->setFrame(host->view()->bounds());
+    host->view()->addSubview(feed->view());
+    return feed;
+}
+
+// What the feed screen does when it comes on screen, without animation.
+template <class Feed> void appear(Feed* feed)
+{
+    feed->viewWillAppear(false);
+    feed->viewDidAppear(false);
 }
 
 } // namespace headlines_test

@@ -31,16 +31,9 @@ private slots:
     {
         QVERIFY(m_service.start());
         kit::OverlayTiming::setDelayScale(1);
-        m_window = std::make_unique<Window>();
         m_host = new ViewController;
-        m_nav = new NavigationController(m_host);
-        m_window->setRootViewController(m_nav);
-        m_window->makeKeyAndVisible();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_feed = new ZYTopGlobalTableViewController(TableViewStyle::Plain, m_host);
-        m_feed->setTopViewController(m_host);
-        m_feed->view()->setFrame(m_host->view()->bounds());
-        m_host->view()->addSubview(m_feed->view());
+        QVERIFY(headlines_test::showInNavigation(m_window, m_host, m_nav));
+        m_feed = headlines_test::embedFeed<ZYTopGlobalTableViewController>(m_host);
         m_log = std::make_unique<headlines_test::RequestLog>();
     }
     void cleanup()
@@ -336,11 +329,7 @@ private slots:
     }
 
 private:
-    void appear()
-    {
-        m_feed->viewWillAppear(false);
-        m_feed->viewDidAppear(false);
-    }
+    void appear() { headlines_test::appear(m_feed.data()); }
     void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_feed->isLoading(), kWait); }
     void expectFailureNotice()
     {

@@ -42,12 +42,8 @@ private slots:
         kit::OverlayTiming::setDelayScale(1);
         ZYDataController::sharedDataController().checkAndCreateDatabase();
         ZYAppDataController::dataController().checkAndCreateDatabase();
-        m_window = std::make_unique<Window>();
         m_root = new ViewController;
-        m_nav = new NavigationController(m_root);
-        m_window->setRootViewController(m_nav);
-        m_window->makeKeyAndVisible();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(headlines_test::showInNavigation(m_window, m_root, m_nav));
         const QList<ZYSchool> schools = ZYDataController::sharedDataController().getAllSchools();
         QVERIFY(schools.size() > 2);
         m_school = schools.at(0);

@@ -36,16 +36,9 @@ private slots:
     {
         QVERIFY(m_service.start());
         kit::OverlayTiming::setDelayScale(1);
-        m_window = std::make_unique<Window>();
         m_host = new ViewController;
-        m_nav = new NavigationController(m_host);
-        m_window->setRootViewController(m_nav);
-        m_window->makeKeyAndVisible();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_feed = new ZYTopSubscribedTableViewController(TableViewStyle::Plain, m_host);
-        m_feed->setTopViewController(m_host);
-        m_feed->view()->setFrame(m_host->view()->bounds());
-        m_host->view()->addSubview(m_feed->view());
+        QVERIFY(headlines_test::showInNavigation(m_window, m_host, m_nav));
+        m_feed = headlines_test::embedFeed<ZYTopSubscribedTableViewController>(m_host);
         m_log = std::make_unique<headlines_test::RequestLog>();
     }
     void cleanup()
@@ -265,11 +258,7 @@ private:
         for (qint32 s : schools)
             ZYAppDataController::dataController().setSchoolSubscribed(s, true);
     }
-    void appear()
-    {
-        m_feed->viewWillAppear(false);
-        m_feed->viewDidAppear(false);
-    }
+    void appear() { headlines_test::appear(m_feed.data()); }
     void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_feed->isLoading(), kWait); }
 
     headlines_test::Service m_service;

@@ -33,12 +33,8 @@ private slots:
     void init()
     {
         QVERIFY(m_service.start());
-        m_window = std::make_unique<Window>();
         m_root = new ViewController;
-        m_nav = new NavigationController(m_root);
-        m_window->setRootViewController(m_nav);
-        m_window->makeKeyAndVisible();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(headlines_test::showInNavigation(m_window, m_root, m_nav));
         m_log = std::make_unique<headlines_test::RequestLog>();
     }
     void cleanup()
