@@ -13,7 +13,7 @@
 #include "kit/platform/HttpRequest.h"
 #include "service/ContentDatabase.h"
 #include "service/ContentServer.h"
-#include "support/TestHome.h"
+#include "support/ServiceHome.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -22,7 +22,6 @@
 #include <functional>
 #include <sqlite3.h>
 
-using plenx::service::ContentServer;
 using plenx::service::Fault;
 
 namespace {
@@ -167,14 +166,8 @@ private slots:
 private:
     // Makes the app read one answer of the verb the way its owner does; returns once it is read.
     void exercise(const QString& verb);
-    bool queueIdle() const
-    {
-        return kit::HttpQueue::shared()->runningCount() + kit::HttpQueue::shared()->queuedCount() == 0;
-    }
-
     QTemporaryDir m_serviceData;
-    std::unique_ptr<ContentServer> m_server;
-    std::unique_ptr<testing::TestHome> m_home;
+    std::unique_ptr<testing::ServiceHome> m_service;
     std::unique_ptr<Listener> m_listener;
     QString m_offeredCatalogue;
     // Results of the last exercise of the non-storing readers.
@@ -207,10 +200,8 @@ void tst_MalformedAnswers::initTestCase()
 
 void tst_MalformedAnswers::init()
 {
-    m_server = std::make_unique<ContentServer>(m_serviceData.path());
-    QVERIFY(m_server->start() > 0);
-    qputenv("PLENX_SERVICE_URL", m_server->baseURL().toUtf8());
-    m_home = std::make_unique<testing::TestHome>();
+    m_service = std::make_unique<testing::ServiceHome>(m_serviceData.path());
+    QVERIFY(m_service->isServing());
     ZYDataController::resetForTesting();
     ZYAppDataController::resetForTesting();
     ZYTopDataController::resetForTesting();
@@ -242,20 +233,18 @@ void tst_MalformedAnswers::init()
     QFile::remove(m_offeredCatalogue);
     QVERIFY(QFile::copy(ZYDataController::databasePath(), m_offeredCatalogue));
     QFile::setPermissions(m_offeredCatalogue, QFile::ReadOwner | QFile::WriteOwner);
-    m_server->offerCatalogue(QStringLiteral("99.5"), m_offeredCatalogue);
+    m_service->server()->offerCatalogue(QStringLiteral("99.5"), m_offeredCatalogue);
 }
 
 void tst_MalformedAnswers::cleanup()
 {
-    QVERIFY(QTest::qWaitFor([&] { return queueIdle(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return testing::httpQueueIdle(); }, 15000));
     ZYDataSniffer::resetForTesting();
     ZYDataController::resetForTesting();
     ZYAppDataController::resetForTesting();
     ZYTopDataController::resetForTesting();
     m_listener.reset();
-    m_server.reset();
-    m_home.reset();
-    qunsetenv("PLENX_SERVICE_URL");
+    m_service.reset();
 }
 
 void tst_MalformedAnswers::exercise(const QString& verb)
@@ -305,7 +294,7 @@ void tst_MalformedAnswers::exercise(const QString& verb)
         sniffer()->sniffNewAppVersionImmediately(true);
     else
         QFAIL("unknown verb");
-    QVERIFY(QTest::qWaitFor([&] { return queueIdle(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return testing::httpQueueIdle(); }, 10000));
     QTest::qWait(20); // the answer's callback runs after the queue lets go of it
 }
 
@@ -371,7 +360,7 @@ void tst_MalformedAnswers::malformedAnswer()
     fault.body = body;
     fault.replaceBody = status == 0;
     fault.dropConnection = drop;
-    m_server->setFault(verb, fault);
+    m_service->server()->setFault(verb, fault);
 
     const Stores before = Stores::now();
     exercise(verb);
@@ -387,7 +376,7 @@ void tst_MalformedAnswers::malformedAnswer()
     QVERIFY(m_pageTops <= 0);
 
     // Still working: the same reader takes the real answer.
-    m_server->clearFaults();
+    m_service->server()->clearFaults();
     exercise(verb);
     const Stores good = Stores::now();
     if (verb == kGlobal || verb == kSchools)

@@ -12,13 +12,12 @@
 #include "kit/ui/Window.h"
 #include "service/ContentDatabase.h"
 #include "service/ContentServer.h"
-#include "support/TestHome.h"
+#include "support/ServiceHome.h"
 
 #include <QApplication>
 #include <QtTest>
 
 using namespace kit::ui;
-using plenx::service::ContentServer;
 using plenx::service::Fault;
 
 namespace {
@@ -55,8 +54,7 @@ private slots:
 
 private:
     QTemporaryDir m_serviceData;
-    std::unique_ptr<ContentServer> m_server;
-    std::unique_ptr<testing::TestHome> m_home;
+    std::unique_ptr<testing::ServiceHome> m_service;
     std::unique_ptr<Window> m_window;
     ViewController* m_host = nullptr;
 };
@@ -79,10 +77,8 @@ void tst_MalformedFeeds::initTestCase()
 
 void tst_MalformedFeeds::init()
 {
-    m_server = std::make_unique<ContentServer>(m_serviceData.path());
-    QVERIFY(m_server->start() > 0);
-    qputenv("PLENX_SERVICE_URL", m_server->baseURL().toUtf8());
-    m_home = std::make_unique<testing::TestHome>();
+    m_service = std::make_unique<testing::ServiceHome>(m_serviceData.path());
+    QVERIFY(m_service->isServing());
     ZYTopDataController::resetForTesting();
     ZYAppDataController::resetForTesting();
     ZYDataController::resetForTesting();
@@ -107,12 +103,11 @@ void tst_MalformedFeeds::init()
 void tst_MalformedFeeds::cleanup()
 {
     m_window.reset();
-    m_server.reset();
+    m_service->server()->stop();
     ZYTopDataController::resetForTesting();
     ZYAppDataController::resetForTesting();
     ZYDataController::resetForTesting();
-    m_home.reset();
-    qunsetenv("PLENX_SERVICE_URL");
+    m_service.reset();
 }
 
 void tst_MalformedFeeds::malformedRefresh_data()
@@ -154,7 +149,7 @@ void tst_MalformedFeeds::malformedRefresh()
     fault.body = body;
     fault.replaceBody = status == 0;
     fault.dropConnection = drop;
-    m_server->setFault(subscribed ? QStringLiteral("getNewsByPublishDateRangeForSchools")
+    m_service->server()->setFault(subscribed ? QStringLiteral("getNewsByPublishDateRangeForSchools")
                                   : QStringLiteral("getNewsByPublishDateRange"),
                        fault);
 
@@ -178,7 +173,7 @@ void tst_MalformedFeeds::malformedRefresh()
     QCOMPARE(feed->tableView()->numberOfRowsInSection(0), feed->numberOfTops() > 0 ? feed->numberOfTops() : 1);
 
     // The next refresh gets the real answer.
-    m_server->clearFaults();
+    m_service->server()->clearFaults();
     kit::Clock::advance(600);
     feed->refresh();
     QVERIFY(QTest::qWaitFor([&] { return !feed->isLoading(); }, 10000));
