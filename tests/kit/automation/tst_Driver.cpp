@@ -1,3 +1,4 @@
+#include "AutomationFixture.h"
 #include "kit/automation/Driver.h"
 #include "kit/automation/KitDemo.h"
 #include "kit/overlays/OverlayTiming.h"
@@ -30,13 +31,9 @@ private slots:
     void init()
     {
         m_home = std::make_unique<testing::TestHome>();
-        kit::ui::Animation::setAnimationsEnabled(false);
-        kit::OverlayTiming::setAnimationScale(0);
-        m_window = new kit::ui::Window;
+        automation_test::makeAnimationsInstant();
         m_nav = kit::automation::makeKitDemoRoot();
-        m_window->setRootViewController(m_nav);
-        m_window->makeKeyAndVisible();
-        kit::OverlayView::setDefaultHost(m_window);
+        m_window = automation_test::showWindow(m_nav);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
     void cleanup()
@@ -268,11 +265,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    kit::WebEngine::initialize();
-    QApplication app(argc, argv);
-    kit::ui::installAppearance();
-    tst_Driver test;
-    return QTest::qExec(&test, argc, argv);
+    return automation_test::runWithWebEngine<tst_Driver>(argc, argv);
 }
 
 #include "tst_Driver.moc"

@@ -1,3 +1,4 @@
+#include "AutomationFixture.h"
 #include "kit/automation/Driver.h"
 #include "kit/automation/KitDemo.h"
 #include "kit/automation/Launch.h"
@@ -124,12 +125,8 @@ private slots:
     void init()
     {
         m_home = std::make_unique<testing::TestHome>();
-        kit::ui::Animation::setAnimationsEnabled(false);
-        kit::OverlayTiming::setAnimationScale(0);
-        m_window = new kit::ui::Window;
-        m_window->setRootViewController(kit::automation::makeKitDemoRoot());
-        m_window->makeKeyAndVisible();
-        kit::OverlayView::setDefaultHost(m_window);
+        automation_test::makeAnimationsInstant();
+        m_window = automation_test::showWindow(kit::automation::makeKitDemoRoot());
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
     void cleanup()
@@ -241,11 +238,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    kit::WebEngine::initialize();
-    QApplication app(argc, argv);
-    kit::ui::installAppearance();
-    tst_Script test;
-    return QTest::qExec(&test, argc, argv);
+    return automation_test::runWithWebEngine<tst_Script>(argc, argv);
 }
 
 #include "tst_Script.moc"

@@ -1,3 +1,4 @@
+#include "AutomationFixture.h"
 #include "kit/automation/KitDemo.h"
 #include "kit/automation/Tour.h"
 #include "kit/overlays/AlertView.h"
@@ -47,11 +48,8 @@ private slots:
     {
         m_home = std::make_unique<testing::TestHome>();
         Tour::clear();
-        m_window = new kit::ui::Window;
         m_nav = new kit::ui::NavigationController(new Titled(QStringLiteral("首页")));
-        m_window->setRootViewController(m_nav);
-        m_window->makeKeyAndVisible();
-        kit::OverlayView::setDefaultHost(m_window);
+        m_window = automation_test::showWindow(m_nav);
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QVERIFY(m_dir.isValid());
         m_out = m_dir.filePath(QStringLiteral("tour-%1").arg(++m_run));
@@ -219,8 +217,7 @@ int main(int argc, char** argv)
     kit::WebEngine::initialize();
     QApplication app(argc, argv);
     kit::ui::installAppearance();
-    kit::ui::Animation::setAnimationsEnabled(false);
-    kit::OverlayTiming::setAnimationScale(0);
+    automation_test::makeAnimationsInstant();
     tst_Tour test;
     return QTest::qExec(&test, argc, argv);
 }
