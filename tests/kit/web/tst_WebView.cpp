@@ -122,10 +122,8 @@ private slots:
         Recorder rec;
         view.setDelegate(&rec);
         QSignalSpy done(&view, &WebView::didFinishLoad);
-        view.loadHTMLString(QStringLiteral("<html><head><title>before</title></head><body>"
-                                           "<script>document.title = 'ran';</script>正文</body></html>"),
-                            kit::WebEngine::resourceBaseURL());
-        QVERIFY(done.wait(kLoad));
+        QVERIFY(loadPage(view, done, QStringLiteral("<html><head><title>before</title></head><body>"
+                                                    "<script>document.title = 'ran';</script>正文</body></html>")));
         QCOMPARE(rec.started, 1);
         QCOMPARE(rec.finished, 1);
         QVERIFY(rec.failures.isEmpty());
@@ -141,10 +139,8 @@ private slots:
         WebView view(QRectF(0, 0, 320, 400), &m_window);
         view.show();
         QSignalSpy done(&view, &WebView::didFinishLoad);
-        view.loadHTMLString(QStringLiteral("<html><body><p id='p'>最头条</p><img id='i' src='images/operation_fail.png'>"
-                                           "<img id='f' src='file:///etc/hostname'></body></html>"),
-                            kit::WebEngine::resourceBaseURL());
-        QVERIFY(done.wait(kLoad));
+        QVERIFY(loadPage(view, done, QStringLiteral("<html><body><p id='p'>最头条</p><img id='i' src='images/operation_fail.png'>"
+                                                    "<img id='f' src='file:///etc/hostname'></body></html>")));
         QCOMPARE(view.stringByEvaluatingJavaScriptFromString(QStringLiteral("1 + 2")), QStringLiteral("3"));
         QCOMPARE(view.stringByEvaluatingJavaScriptFromString(QStringLiteral("document.getElementById('p').textContent")),
                  QStringLiteral("最头条"));
@@ -168,11 +164,9 @@ private slots:
         view.setDelegate(&rec);
         QSignalSpy done(&view, &WebView::didFinishLoad);
         const QUrl target = server.url(QStringLiteral("/article"));
-        view.loadHTMLString(QStringLiteral("<html><body style='margin:0'><a id='a' href='%1' "
-                                           "style='display:block;width:320px;height:200px;background:#39b'>链接</a></body></html>")
-                                .arg(target.toString()),
-                            kit::WebEngine::resourceBaseURL());
-        QVERIFY(done.wait(kLoad));
+        QVERIFY(loadPage(view, done, QStringLiteral("<html><body style='margin:0'><a id='a' href='%1' "
+                                                    "style='display:block;width:320px;height:200px;background:#39b'>链接</a></body></html>")
+                                         .arg(target.toString())));
         QCOMPARE(rec.asked.size(), 1);
         QVERIFY(rec.asked.at(0).second != WebViewNavigationType::LinkClicked);
         const QUrl shown = view.url();
@@ -209,10 +203,8 @@ private slots:
         WebView view(QRectF(0, 0, 320, 400), &m_window);
         view.show();
         QSignalSpy done(&view, &WebView::didFinishLoad);
-        view.loadHTMLString(QStringLiteral("<html><body style='margin:0;background:#fff'>"
-                                           "<div style='height:3000px'></div></body></html>"),
-                            kit::WebEngine::resourceBaseURL());
-        QVERIFY(done.wait(kLoad));
+        QVERIFY(loadPage(view, done, QStringLiteral("<html><body style='margin:0;background:#fff'>"
+                                                    "<div style='height:3000px'></div></body></html>")));
         // Where a desktop scroll bar would be, the page's own white shows.
         QTRY_VERIFY_WITH_TIMEOUT(view.engineView()->focusProxy() && view.engineView()->focusProxy()->isVisible(), 5000);
         QTest::qWait(300);
@@ -228,8 +220,7 @@ private slots:
         WebView view(QRectF(0, 0, 320, 400), &m_window);
         view.show();
         QSignalSpy done(&view, &WebView::didFinishLoad);
-        view.loadHTMLString(QStringLiteral("<html><body>x</body></html>"), kit::WebEngine::resourceBaseURL());
-        QVERIFY(done.wait(kLoad));
+        QVERIFY(loadPage(view, done, QStringLiteral("<html><body>x</body></html>")));
         view.setUserInteractionEnabled(false);
         QWidget* hit = m_window.childAt(100, 100);
         QVERIFY(!hit || (hit != &view && !view.isAncestorOf(hit)));
@@ -294,6 +285,13 @@ private slots:
     }
 
 private:
+    // Loads `html` against the bundled resources and waits until `done` hears it finish.
+    static bool loadPage(WebView& view, QSignalSpy& done, const QString& html)
+    {
+        view.loadHTMLString(html, kit::WebEngine::resourceBaseURL());
+        return done.wait(kLoad);
+    }
+
     testing::TestHome m_home;
     QWidget m_window;
 };
