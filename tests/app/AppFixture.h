@@ -23,6 +23,7 @@
 #include "kit/ui/Window.h"
 #include "service/ContentServer.h"
 #include "support/ServiceHome.h"
+#include "support/ServiceRequestLog.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
@@ -194,16 +195,8 @@ struct App {
 };
 
 // Every content-service verb the shared queue starts, in order.
-class RequestLog : public QObject {
+class RequestLog : public testing::ServiceRequestLog {
 public:
-    RequestLog()
-    {
-        connect(kit::HttpQueue::shared(), &kit::HttpQueue::requestStarted, this, [this](const QUrl& url) {
-            if (url.query().contains(QStringLiteral("ssact=")))
-                urls.append(url);
-        });
-    }
-    QList<QUrl> urls;
     QStringList verbs()
     {
         QCoreApplication::processEvents();

@@ -14,6 +14,7 @@
 #include "kit/ui/Window.h"
 #include "service/ContentServer.h"
 #include "support/ServiceHome.h"
+#include "support/ServiceRequestLog.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
@@ -38,16 +39,8 @@ inline void useChinaTimeZone()
 }
 
 // Every address the shared request queue starts, in order.
-class RequestLog : public QObject {
+class RequestLog : public testing::ServiceRequestLog {
 public:
-    RequestLog()
-    {
-        connect(kit::HttpQueue::shared(), &kit::HttpQueue::requestStarted, this, [this](const QUrl& url) {
-            if (url.query().contains(QStringLiteral("ssact=")))
-                urls.append(url);
-        });
-    }
-    QList<QUrl> urls;
     // The queue starts what it was given on the next turn of the event loop: let it.
     int count()
     {
