@@ -1,5 +1,6 @@
 // The app shell's tour steps against the launched app and the local content service.
 #include "AppFixture.h"
+#include "support/WebEngineMain.h"
 
 #include "app/ZYAppTour.h"
 #include "kit/automation/Tour.h"
@@ -69,10 +70,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    kit::WebEngine::initialize();
-    QApplication app(argc, argv);
-    TestAppTour test;
-    return QTest::qExec(&test, argc, argv);
+    return testing::runWithWebEngine<TestAppTour>(argc, argv);
 }
 
 #include "tst_AppTour.moc"

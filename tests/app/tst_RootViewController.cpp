@@ -2,6 +2,7 @@
 // and their answers, the announced headline, the screens its buttons open, and the
 // recommend-to-friends sheet with its composers.
 #include "AppFixture.h"
+#include "support/WebEngineMain.h"
 
 #include "app/ZYGuideViewController.h"
 #include "headlines/ZYTopGlobalTableViewController.h"
@@ -727,10 +728,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    kit::WebEngine::initialize();
-    QApplication app(argc, argv);
-    TestRootViewController test;
-    return QTest::qExec(&test, argc, argv);
+    return testing::runWithWebEngine<TestRootViewController>(argc, argv);
 }
 
 #include "tst_RootViewController.moc"

@@ -2,6 +2,7 @@
 // and fails its answers through the service's admin interface, and leaves subscriptions and
 // collection as it found them.
 #include "HeadlinesFixture.h"
+#include "support/WebEngineMain.h"
 #include "headlines/ZYHeadlinesTour.h"
 #include "kit/automation/Tour.h"
 #include "kit/ui/NavigationController.h"
@@ -80,10 +81,7 @@ private:
 int main(int argc, char** argv)
 {
     headlines_test::useChinaTimeZone();
-    kit::WebEngine::initialize();
-    QApplication app(argc, argv);
-    tst_HeadlinesTour test;
-    return QTest::qExec(&test, argc, argv);
+    return testing::runWithWebEngine<tst_HeadlinesTour>(argc, argv);
 }
 
 #include "tst_HeadlinesTour.moc"

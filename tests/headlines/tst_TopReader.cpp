@@ -1,6 +1,7 @@
 // The headline reader: pages and their one web view, read marks, the article page, links,
 // collecting, the related-schools and share sheets with their texts, and a list that shrinks.
 #include "HeadlinesFixture.h"
+#include "support/WebEngineMain.h"
 #include "app/chrome/ZYScreenOpeners.h"
 #include "headlines/ZYTopScrollViewController.h"
 #include "kit/automation/Driver.h"
@@ -487,10 +488,7 @@ private:
 int main(int argc, char** argv)
 {
     headlines_test::useChinaTimeZone();
-    kit::WebEngine::initialize();
-    QApplication app(argc, argv);
-    tst_TopReader test;
-    return QTest::qExec(&test, argc, argv);
+    return testing::runWithWebEngine<tst_TopReader>(argc, argv);
 }
 
 #include "tst_TopReader.moc"

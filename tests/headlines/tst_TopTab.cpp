@@ -1,6 +1,7 @@
 // The headline tab screen: the two-button switch, titles, refresh and back, and the feeds'
 // appearance rules across a visit to the reader.
 #include "HeadlinesFixture.h"
+#include "support/WebEngineMain.h"
 #include "headlines/ZYTopCell.h"
 #include "headlines/ZYTopGlobalTableViewController.h"
 #include "headlines/ZYTopScrollViewController.h"
@@ -252,10 +253,7 @@ private:
 int main(int argc, char** argv)
 {
     headlines_test::useChinaTimeZone();
-    kit::WebEngine::initialize();
-    QApplication app(argc, argv);
-    tst_TopTab test;
-    return QTest::qExec(&test, argc, argv);
+    return testing::runWithWebEngine<tst_TopTab>(argc, argv);
 }
 
 #include "tst_TopTab.moc"
