@@ -1,6 +1,7 @@
 // Runs the program itself on the typical road script, against the content service started
 // here on a loopback port, in a home of its own.
 #include "service/ContentServer.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,10 +52,9 @@ private slots:
         }
         QTemporaryDir home;
         QDir().mkpath(home.path() + QStringLiteral("/Library/Preferences"));
-        QFile settings(home.path() + QStringLiteral("/Library/Preferences/settings.json"));
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write(QJsonDocument(QJsonObject{{"parseServerURL", QString(server.baseURL() + QStringLiteral("/parse"))}}).toJson());
-        settings.close();
+        QVERIFY(testing::writeAll(
+            home.path() + QStringLiteral("/Library/Preferences/settings.json"),
+            QJsonDocument(QJsonObject{{"parseServerURL", QString(server.baseURL() + QStringLiteral("/parse"))}}).toJson()));
 
         const Run run = runPlenx(QStringLiteral(PLENX_TYPICAL_ROAD_SCRIPT), home.path(), server.baseURL());
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
@@ -73,10 +73,7 @@ private slots:
         QVERIFY(id > 0);
         QTemporaryDir home;
         const QString script = home.path() + QStringLiteral("/push.plenx-script");
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("expect-not 动态详情\ntap @guideSkipButton\nwait-for 动态详情 10000\nback\nexpect-not 动态详情\n");
-        f.close();
+        QVERIFY(testing::writeAll(script, "expect-not 动态详情\ntap @guideSkipButton\nwait-for 动态详情 10000\nback\nexpect-not 动态详情\n"));
         const Run run = runPlenx(script, home.path(), server.baseURL(),
                                  {QStringLiteral("--notification"), QStringLiteral("{\"IndexID\":%1}").arg(id)});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
@@ -91,10 +88,7 @@ private slots:
         QVERIFY(server.start() > 0);
         QTemporaryDir home;
         const QString script = home.path() + QStringLiteral("/fail.plenx-script");
-        QFile f(script);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("tap @guideSkipButton\nexpect 没有这条头条\n");
-        f.close();
+        QVERIFY(testing::writeAll(script, "tap @guideSkipButton\nexpect 没有这条头条\n"));
         const Run run = runPlenx(script, home.path(), server.baseURL());
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.output.contains(QStringLiteral("script:2:")), qPrintable(run.output));
