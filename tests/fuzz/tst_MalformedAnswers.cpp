@@ -13,6 +13,7 @@
 #include "kit/platform/HttpRequest.h"
 #include "service/ContentDatabase.h"
 #include "service/ContentServer.h"
+#include "support/Files.h"
 #include "support/ServiceHome.h"
 
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <sqlite3.h>
 
 using plenx::service::Fault;
+using testing::readAll;
+using testing::writeAll;
 
 namespace {
 
@@ -62,18 +65,6 @@ public:
 
 kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
 ZYDataSniffer* sniffer() { return ZYDataSniffer::dataSniffer(); }
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 // Every row of the headline cache, in a fixed order.
 QStringList cacheRows()
