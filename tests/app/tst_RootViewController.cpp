@@ -218,6 +218,10 @@ private slots:
         QTRY_COMPARE(log.count(fresh), 1);
         QCOMPARE(log.verbs(), (QStringList{"getDBVersion", "getIPhoneVersion", fresh}));
         QCOMPARE(ZYDataSniffer::dataSniffer()->delegate(), static_cast<ZYDataSnifferDelegate*>(root));
+        // The day's throttle starts with each answer, not with the request.
+        kit::UserDefaults& d = kit::UserDefaults::standard();
+        QTRY_VERIFY(d.contains(QStringLiteral("TimeOfCheckingDatabase")));
+        QTRY_VERIFY(d.contains(QStringLiteral("TimeOfCheckingAppVersion")));
 
         // Another screen took the sniffer meanwhile; coming back takes it again.
         struct Other : ZYDataSnifferDelegate {
