@@ -7,8 +7,6 @@
 #include "FuzzSupport.h"
 #include "kit/platform/Inflater.h"
 
-#include <zlib.h>
-
 namespace {
 
 struct Outcome {
@@ -28,23 +26,6 @@ Outcome decode(kit::Inflater::Format format, const QByteArray& body, qsizetype p
     return o;
 }
 
-// windowBits: 15 zlib wrapper, -15 raw deflate, 31 gzip.
-QByteArray compress(const QByteArray& plain, int windowBits)
-{
-    z_stream z {};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&z, uLong(plain.size()))) + 32, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
-    z.avail_in = uInt(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    const int rc = deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    FUZZ_CHECK(rc == Z_STREAM_END);
-    return out;
-}
 
 } // namespace
 
@@ -77,11 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int windowBits = wraps[(data[0] >> 1) & 3];
     if (format == kit::Inflater::Format::Gzip && windowBits == -15)
         return 0; // raw deflate is only ever announced as "deflate"
-    const QByteArray packed = compress(body, windowBits);
+    const QByteArray packed = kit::Inflater::compress(body, windowBits);
+    FUZZ_CHECK(!packed.isEmpty());
     const Outcome back = decode(format, packed, piece);
     FUZZ_CHECK(!back.failed && back.finished);
     FUZZ_CHECK(back.out == body);
     if (windowBits == 31)
-        FUZZ_CHECK(kit::Inflater::gunzip(packed) == body && kit::Inflater::gzip(body) == compress(body, 31));
+        FUZZ_CHECK(kit::Inflater::gunzip(packed) == body);
     return 0;
 }

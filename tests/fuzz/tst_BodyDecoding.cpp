@@ -12,21 +12,9 @@ using kit::Inflater;
 
 namespace {
 
-// windowBits: 15 zlib wrapper, -15 raw deflate, 31 gzip.
 QByteArray compress(const QByteArray& plain, int windowBits)
 {
-    z_stream z {};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&z, uLong(plain.size()))) + 32, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
-    z.avail_in = uInt(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    const bool ok = deflate(&z, Z_FINISH) == Z_STREAM_END;
-    out.resize(ok ? qsizetype(z.total_out) : 0);
-    deflateEnd(&z);
-    return out;
+    return Inflater::compress(plain, windowBits, Z_BEST_COMPRESSION);
 }
 
 struct Decoded {

@@ -145,10 +145,10 @@ QByteArray Inflater::gunzip(const QByteArray& data, bool* ok)
     return good ? out : QByteArray();
 }
 
-QByteArray Inflater::gzip(const QByteArray& data)
+QByteArray Inflater::compress(const QByteArray& data, int windowBits, int level)
 {
     z_stream z {};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     QByteArray out;
     out.resize(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(data.size()))) + 32);

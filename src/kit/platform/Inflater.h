@@ -23,7 +23,10 @@ public:
 
     // Decodes a whole gzip (or zlib) buffer; nullopt-like empty + ok=false on corrupt input.
     static QByteArray gunzip(const QByteArray& data, bool* ok = nullptr);
-    static QByteArray gzip(const QByteArray& data); // for tests and benchmarks
+    // The other way, for tests, fuzzing and benchmarks. windowBits as zlib takes it: 31 gzip,
+    // 15 zlib-wrapped deflate, -15 raw deflate; level -1 is zlib's default. Empty on failure.
+    static QByteArray compress(const QByteArray& data, int windowBits, int level = -1);
+    static QByteArray gzip(const QByteArray& data) { return compress(data, 31); }
 
 private:
     struct State;

@@ -11,7 +11,6 @@
 #include <QThread>
 #include <QtTest>
 
-#include <zlib.h>
 
 using kit::HttpQueue;
 using kit::HttpRequest;
@@ -86,22 +85,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// windowBits 15: zlib-wrapped deflate; -15: raw deflate, which some servers send instead.
-QByteArray deflate(const QByteArray& data, int windowBits)
-{
-    z_stream z {};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(data.size() + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    z.avail_in = uInt(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
-
 } // namespace
 
 class TestHttpQueue : public QObject {
@@ -146,7 +129,7 @@ private slots:
         });
         for (int bits : {15, -15}) {
             s.Get(bits > 0 ? "/deflate-zlib" : "/deflate-raw", [bits](const httplib::Request&, httplib::Response& res) {
-                const QByteArray z = deflate(QByteArray("deflated \xe5\xbc\xa0 ").repeated(50), bits);
+                const QByteArray z = kit::Inflater::compress(QByteArray("deflated \xe5\xbc\xa0 ").repeated(50), bits);
                 res.set_header("Content-Encoding", "deflate");
                 res.set_content(std::string(z.constData(), size_t(z.size())), "application/x-test; charset=utf-8");
             });
