@@ -1,6 +1,8 @@
 // Process start to the first painted frame: the app's home screen against a bare Qt window,
 // both spawned offscreen in the same run. The app runs in a home of its own, warmed by one
 // launch first (the guide and the store installation belong to the first launch only).
+#include "support/BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -8,7 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -62,19 +63,6 @@ BENCHMARK(BM_Baseline_BareWindowFirstPaint)->UseManualTime()->Iterations(8)->Uni
 void BM_HomeScreenFirstPaint(benchmark::State& state) { run(state, PLENX_EXECUTABLE); }
 BENCHMARK(BM_HomeScreenFirstPaint)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration; // nanoseconds
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration && !r.error_occurred)
-                perIteration[r.benchmark_name()] = r.GetAdjustedRealTime() * 1e6; // reported in ms
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,14 +73,10 @@ int main(int argc, char** argv)
     double wall = 0, self = 0;
     spawn(QStringLiteral(PLENX_EXECUTABLE), &wall, &self); // the first launch of the build
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    bench::RecordingReporter reporter(1e6); // the runs report milliseconds
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    // For scripts/bench, for information (no bar): BENCH-RATIO name ratio - ours baseline unit
-    const auto a = reporter.perIteration.find("BM_HomeScreenFirstPaint/iterations:8/manual_time");
-    const auto b = reporter.perIteration.find("BM_Baseline_BareWindowFirstPaint/iterations:8/manual_time");
-    if (a != reporter.perIteration.end() && b != reporter.perIteration.end() && b->second > 0)
-        std::printf("BENCH-RATIO app.homeFirstPaintVsBareWindow %.3f - %.3f %.3f ns\n", a->second / b->second, a->second,
-                    b->second);
+    bench::printRatio("app.homeFirstPaintVsBareWindow", reporter.time("BM_HomeScreenFirstPaint/iterations:8/manual_time"),
+                      reporter.time("BM_Baseline_BareWindowFirstPaint/iterations:8/manual_time"), 0, "ns");
     return 0;
 }

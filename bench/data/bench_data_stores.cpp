@@ -9,6 +9,7 @@
 #include "kit/core/Paths.h"
 #include "kit/core/Resources.h"
 #include "kit/core/UserDefaults.h"
+#include "support/BenchRatio.h"
 
 #include <QDir>
 #include <QFile>
@@ -362,9 +363,8 @@ int main(int argc, char** argv)
             continue;
         std::printf("bench_data_stores: %s ratio %.3f (bar %.1f) %s\n", name, it->second, bar,
                     it->second <= bar ? "within" : "OVER");
-        // For scripts/bench: BENCH-RATIO name ratio bar ours baseline unit
-        std::printf("BENCH-RATIO data.%s %.3f %.2f %.1f %.1f us\n", name, it->second, bar,
-                    g_microseconds[name].first, g_microseconds[name].second);
+        bench::printRatio((std::string("data.") + name).c_str(), g_microseconds[name].first,
+                          g_microseconds[name].second, bar, "us");
     }
     ZYDataController::resetForTesting();
     ZYTopDataController::resetForTesting();

@@ -8,6 +8,7 @@
 #include "headlines/service/ZYContentAnswers.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Resources.h"
+#include "support/BenchRatio.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,13 +212,8 @@ int main(int argc, char** argv)
     if (g_ratio[1] > 0)
         std::printf("bench_headline_page: against inserts in one transaction, ratio %.3f (for information)\n",
                     g_ratio[1]);
-    // For scripts/bench: BENCH-RATIO name ratio bar ours baseline unit ("-": no bar)
-    if (g_ratio[0] > 0)
-        std::printf("BENCH-RATIO headlines.readHeadlinePage %.3f 1.50 %.1f %.1f us\n", g_ratio[0],
-                    g_microseconds[0][0], g_microseconds[0][1]);
-    if (g_ratio[1] > 0)
-        std::printf("BENCH-RATIO headlines.readHeadlinePageVsOneTransaction %.3f - %.1f %.1f us\n", g_ratio[1],
-                    g_microseconds[1][0], g_microseconds[1][1]);
+    bench::printRatio("headlines.readHeadlinePage", g_microseconds[0][0], g_microseconds[0][1], 1.5, "us");
+    bench::printRatio("headlines.readHeadlinePageVsOneTransaction", g_microseconds[1][0], g_microseconds[1][1], 0, "us");
 
     ZYTopDataController::resetForTesting();
     kit::Paths::setRootOverride(QString());

@@ -6,11 +6,12 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 
+#include "support/BenchRatio.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 using namespace kit::ui;
@@ -84,20 +85,6 @@ void BM_OpenTable(benchmark::State& state)
 }
 BENCHMARK(BM_OpenTable)->Arg(30)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration, so the ratios can be printed at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,27 +94,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Animation::setAnimationsEnabled(false);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto ratio = [&](const std::string& name) -> double {
-        const auto a = reporter.perIteration.find(name + "/30");
-        const auto b = reporter.perIteration.find(name + "/3000");
-        if (a == reporter.perIteration.end() || b == reporter.perIteration.end() || a->second <= 0)
-            return -1;
-        return b->second / a->second;
+    auto ratio = [&](const std::string& name) {
+        const double few = reporter.time(name + "/30");
+        return few > 0 ? reporter.time(name + "/3000") / few : -1;
     };
     const double scroll = ratio("BM_ScrollOneScreen");
     const double open = ratio("BM_OpenTable");
-    // For scripts/bench: BENCH-RATIO name ratio bar ours baseline unit ("-": no bar)
-    auto machineLine = [&](const char* name, const std::string& bench, double value, const char* bar) {
-        if (value > 0)
-            std::printf("BENCH-RATIO %s %.3f %s %.1f %.1f us\n", name, value, bar,
-                        reporter.perIteration[bench + "/3000"], reporter.perIteration[bench + "/30"]);
-    };
-    machineLine("kit.tableScroll3000vs30", "BM_ScrollOneScreen", scroll, "1.50");
-    machineLine("kit.tableOpen3000vs30", "BM_OpenTable", open, "-");
+    bench::printRatio("kit.tableScroll3000vs30", reporter.time("BM_ScrollOneScreen/3000"),
+                      reporter.time("BM_ScrollOneScreen/30"), 1.5, "us");
+    bench::printRatio("kit.tableOpen3000vs30", reporter.time("BM_OpenTable/3000"), reporter.time("BM_OpenTable/30"), 0,
+                      "us");
     if (open > 0)
         std::printf("open ratio 3000/30 rows: %.2f\n", open);
     if (scroll < 0)

@@ -4,11 +4,12 @@
 #include "headlines/ZYTopCell.h"
 #include "kit/ui/Animation.h"
 
+#include "support/BenchRatio.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -35,18 +36,6 @@ void BM_SetTop(benchmark::State& state)
 }
 BENCHMARK(BM_SetTop)->Arg(0)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,16 +45,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     kit::ui::Animation::setAnimationsEnabled(false);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto base = reporter.perIteration.find("BM_SetTop/0");
-    if (base == reporter.perIteration.end() || base->second <= 0)
-        return 0;
-    for (const char* name : {"BM_SetTop/100", "BM_SetTop/400"}) {
-        const auto it = reporter.perIteration.find(name);
-        if (it != reporter.perIteration.end())
-            std::printf("%s against a fitting introduction: %.1fx\n", name, it->second / base->second);
-    }
+    bench::printRatio("headlines.cellIntroCut100VsFitting", reporter.time("BM_SetTop/100"), reporter.time("BM_SetTop/0"), 0,
+                      "us");
+    bench::printRatio("headlines.cellIntroCut400VsFitting", reporter.time("BM_SetTop/400"), reporter.time("BM_SetTop/0"), 0,
+                      "us");
     return 0;
 }

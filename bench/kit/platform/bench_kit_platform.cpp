@@ -10,11 +10,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -117,34 +118,16 @@ BENCHMARK(BM_ImageMemoryCacheHit);
 } // namespace
 
 // Keeps each run's time per iteration, so the ratios can be printed at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration; // nanoseconds
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    // For scripts/bench, for information (no bar): BENCH-RATIO name ratio - ours baseline unit
-    auto machineLine = [&](const char* name, const std::string& ours, const std::string& baseline) {
-        const auto a = reporter.perIteration.find(ours);
-        const auto b = reporter.perIteration.find(baseline);
-        if (a != reporter.perIteration.end() && b != reporter.perIteration.end() && b->second > 0)
-            std::printf("BENCH-RATIO %s %.3f - %.3f %.3f ns\n", name, a->second / b->second, a->second, b->second);
-    };
-    machineLine("kit.inflaterStreamedVsOneShot", "BM_InflaterStreamed16KiB", "BM_Baseline_ZlibUncompressOneShot");
-    machineLine("kit.imageCacheHitVsDecode", "BM_ImageMemoryCacheHit", "BM_Baseline_DecodeThumbnail");
+    bench::printRatio("kit.inflaterStreamedVsOneShot", reporter.time("BM_InflaterStreamed16KiB"),
+                      reporter.time("BM_Baseline_ZlibUncompressOneShot"), 0, "ns");
+    bench::printRatio("kit.imageCacheHitVsDecode", reporter.time("BM_ImageMemoryCacheHit"),
+                      reporter.time("BM_Baseline_DecodeThumbnail"), 0, "ns");
     return 0;
 }
