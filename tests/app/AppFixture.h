@@ -24,6 +24,7 @@
 #include "service/ContentServer.h"
 #include "support/ServiceHome.h"
 #include "support/ServiceRequestLog.h"
+#include "support/Stores.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
@@ -125,9 +126,7 @@ struct App {
         kit::Application::shared()->setCapturesOpenedURLs(true);
         kit::PushClient::shared()->reload();
         ZYDataSniffer::resetForTesting();
-        ZYTopDataController::resetForTesting();
-        ZYAppDataController::resetForTesting();
-        ZYDataController::resetForTesting();
+        testing::resetStores();
         ZYScreenRegistry::reset();
         ZYScreenOpeners::reset();
         return true;
@@ -181,9 +180,7 @@ struct App {
         ZYDataSniffer::resetForTesting();
         if (server)
             server->stop();
-        ZYTopDataController::resetForTesting();
-        ZYAppDataController::resetForTesting();
-        ZYDataController::resetForTesting();
+        testing::resetStores();
         ZYScreenRegistry::reset();
         ZYScreenOpeners::reset();
         kit::Application::shared()->reset();

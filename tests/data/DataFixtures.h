@@ -5,6 +5,7 @@
 #include "data/ZYTopDataController.h"
 #include "kit/core/AppInfo.h"
 #include "kit/core/Paths.h"
+#include "support/Stores.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,11 +158,11 @@ public:
         setDatabaseVersion(databaseVersion);
         kit::Paths::setResourceDirectoryOverride(m_dir.path());
         kit::AppInfo::reload();
-        resetStores();
+        testing::resetStores();
     }
     ~ShippedResources()
     {
-        resetStores();
+        testing::resetStores();
         kit::Paths::setResourceDirectoryOverride(QString());
         kit::AppInfo::reload();
     }
@@ -183,13 +184,6 @@ public:
                         .toUtf8());
         }
         kit::AppInfo::reload();
-    }
-
-    static void resetStores()
-    {
-        ZYDataController::resetForTesting();
-        ZYAppDataController::resetForTesting();
-        ZYTopDataController::resetForTesting();
     }
 
 private:

@@ -108,7 +108,7 @@ void tst_AppDataController::installsOnceAndNeverReplaces()
     QVERIFY(QFileInfo::exists(h.path()));
 
     // A new program version ships a different user.db: the user's data stays.
-    fixtures::ShippedResources::resetStores();
+    testing::resetStores();
     fixtures::createUserDatabase(h.shipped.file(QStringLiteral("user.db")),
                                  QStringLiteral("INSERT INTO marked_school VALUES (99)"));
     QCOMPARE(h.store().allSchoolsMarked(), QList<qint32>{12});
@@ -123,7 +123,7 @@ void tst_AppDataController::missingShippedFileIsRetriedNextLaunch()
     // No empty database was left in its place, which the next launch would keep for good.
     QVERIFY(!QFileInfo::exists(ZYAppDataController::databasePath()));
 
-    fixtures::ShippedResources::resetStores();
+    testing::resetStores();
     fixtures::createUserDatabase(shipped.file(QStringLiteral("user.db")));
     ZYAppDataController::dataController().setSchoolMarked(12, true);
     QVERIFY(ZYAppDataController::dataController().isSchoolMarked(12));

@@ -146,7 +146,7 @@ void tst_DataController::failedInstallIsRetriedNextLaunch()
     QVERIFY(!QFileInfo::exists(ZYDataController::databasePath()));
 
     // Next launch: the file is there.
-    fixtures::ShippedResources::resetStores();
+    testing::resetStores();
     writeMarkedCatalogue(shipped.file(QStringLiteral("plenx.db")), QStringLiteral("shipped"));
     QCOMPARE(ZYDataController::sharedDataController().getSchoolNameWithSchoolID(1), QStringLiteral("shipped"));
     QCOMPARE(kit::UserDefaults::standard().stringForKey(kVersionKey), QStringLiteral("1.0"));

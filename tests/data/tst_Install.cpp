@@ -37,7 +37,7 @@ QString workingPath(const QString& name)
 
 void launch(const QString& name)
 {
-    fixtures::ShippedResources::resetStores();
+    testing::resetStores();
     if (name == u"plenx.db")
         ZYDataController::sharedDataController();
     else if (name == u"user.db")
@@ -177,7 +177,7 @@ void tst_Install::stores()
         launch(name);
         QCOMPARE(bytes(path), bytes(shippedPath));
     }
-    fixtures::ShippedResources::resetStores();
+    testing::resetStores();
 }
 
 QTEST_GUILESS_MAIN(tst_Install)

@@ -6,6 +6,7 @@
 #include "kit/core/AppInfo.h"
 #include "kit/core/Resources.h"
 #include "kit/core/UserDefaults.h"
+#include "support/Stores.h"
 #include "support/TestHome.h"
 
 #include <QtTest>
@@ -19,21 +20,13 @@ private slots:
         for (const char* name : {"plenx", "user", "top"})
             if (kit::Resources::pathForResource(QString::fromLatin1(name), QStringLiteral("db")).isEmpty())
                 QSKIP("the shipped databases are not staged in this build");
-        resetStores();
+        testing::resetStores();
     }
-    void cleanup() { resetStores(); }
+    void cleanup() { testing::resetStores(); }
 
     void catalogue();
     void userData();
     void headlineCache();
-
-private:
-    static void resetStores()
-    {
-        ZYDataController::resetForTesting();
-        ZYAppDataController::resetForTesting();
-        ZYTopDataController::resetForTesting();
-    }
 };
 
 void tst_ShippedDatabases::catalogue()

@@ -70,7 +70,7 @@ void tst_TopDataController::installsIntoCachesWhenMissing()
     h.store().storeTopWithType(top(1, 10), ZYTopTypeGlobal);
     // The platform clears the caches folder: the next launch puts the shipped copy back.
     QVERIFY(QFile::remove(ZYTopDataController::databasePath()));
-    fixtures::ShippedResources::resetStores();
+    testing::resetStores();
     QVERIFY(h.store().allTopsWithType(ZYTopTypeGlobal).isEmpty());
     h.store().storeTopWithType(top(2, 10), ZYTopTypeGlobal);
     QCOMPARE(fixtures::indexIDs(h.store().allTopsWithType(ZYTopTypeGlobal)), QList<qint32>{2});
@@ -83,7 +83,7 @@ void tst_TopDataController::missingShippedFileIsRetriedNextLaunch()
     ZYTopDataController::dataController().storeTopWithType(top(1, 10), ZYTopTypeGlobal);
     QVERIFY(!QFileInfo::exists(ZYTopDataController::databasePath()));
 
-    fixtures::ShippedResources::resetStores();
+    testing::resetStores();
     fixtures::createTopDatabase(shipped.file(QStringLiteral("top.db")));
     ZYTopDataController::dataController().storeTopWithType(top(1, 10), ZYTopTypeGlobal);
     QCOMPARE(ZYTopDataController::dataController().allTopsWithType(ZYTopTypeGlobal).size(), 1);

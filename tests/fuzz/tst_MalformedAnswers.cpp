@@ -15,6 +15,7 @@
 #include "service/ContentServer.h"
 #include "support/Files.h"
 #include "support/ServiceHome.h"
+#include "support/Stores.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -193,9 +194,7 @@ void tst_MalformedAnswers::init()
 {
     m_service = std::make_unique<testing::ServiceHome>(m_serviceData.path());
     QVERIFY(m_service->isServing());
-    ZYDataController::resetForTesting();
-    ZYAppDataController::resetForTesting();
-    ZYTopDataController::resetForTesting();
+    testing::resetStores();
     ZYDataSniffer::resetForTesting();
     ZYDataController::sharedDataController(); // installs the shipped catalogue
     QVERIFY(!readAll(ZYDataController::databasePath()).isEmpty());
@@ -231,9 +230,7 @@ void tst_MalformedAnswers::cleanup()
 {
     QVERIFY(QTest::qWaitFor([&] { return testing::httpQueueIdle(); }, 15000));
     ZYDataSniffer::resetForTesting();
-    ZYDataController::resetForTesting();
-    ZYAppDataController::resetForTesting();
-    ZYTopDataController::resetForTesting();
+    testing::resetStores();
     m_listener.reset();
     m_service.reset();
 }

@@ -15,6 +15,7 @@
 #include "service/ContentServer.h"
 #include "support/ServiceHome.h"
 #include "support/ServiceRequestLog.h"
+#include "support/Stores.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
@@ -89,9 +90,7 @@ struct Service {
         if (!serving->isServing())
             return false;
         home = serving->home(); // made after the address is set, so the settings name it
-        ZYTopDataController::resetForTesting();
-        ZYAppDataController::resetForTesting();
-        ZYDataController::resetForTesting();
+        testing::resetStores();
         return true;
     }
     void stop()
@@ -99,9 +98,7 @@ struct Service {
         ZYContentService::setRequestTimeoutSeconds(0);
         if (server)
             server->stop();
-        ZYTopDataController::resetForTesting();
-        ZYAppDataController::resetForTesting();
-        ZYDataController::resetForTesting();
+        testing::resetStores();
         server = nullptr;
         home = nullptr;
         serving.reset();

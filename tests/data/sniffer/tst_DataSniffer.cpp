@@ -11,6 +11,7 @@
 #include "service/ContentServer.h"
 #include "support/Files.h"
 #include "support/ServiceHome.h"
+#include "support/Stores.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -117,9 +118,7 @@ void tst_DataSniffer::init()
 {
     m_service = std::make_unique<testing::ServiceHome>(m_serviceData.path());
     QVERIFY(m_service->isServing());
-    ZYDataController::resetForTesting();
-    ZYAppDataController::resetForTesting();
-    ZYTopDataController::resetForTesting();
+    testing::resetStores();
     ZYDataSniffer::resetForTesting();
     ZYDataController::sharedDataController(); // installs the shipped catalogue
     m_listener = std::make_unique<Listener>();
@@ -132,9 +131,7 @@ void tst_DataSniffer::cleanup()
     QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 15000);
     QVERIFY(m_listener->allOnMainThread);
     ZYDataSniffer::resetForTesting();
-    ZYDataController::resetForTesting();
-    ZYAppDataController::resetForTesting();
-    ZYTopDataController::resetForTesting();
+    testing::resetStores();
     m_started.reset();
     m_listener.reset();
     m_service.reset();

@@ -13,6 +13,7 @@
 #include "service/ContentDatabase.h"
 #include "service/ContentServer.h"
 #include "support/ServiceHome.h"
+#include "support/Stores.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -79,9 +80,7 @@ void tst_MalformedFeeds::init()
 {
     m_service = std::make_unique<testing::ServiceHome>(m_serviceData.path());
     QVERIFY(m_service->isServing());
-    ZYTopDataController::resetForTesting();
-    ZYAppDataController::resetForTesting();
-    ZYDataController::resetForTesting();
+    testing::resetStores();
     kit::OverlayTiming::setDelayScale(0);
     ZYAppDataController::dataController().setSchoolSubscribed(kSchool, true);
     for (int type : {1, 16}) {
@@ -104,9 +103,7 @@ void tst_MalformedFeeds::cleanup()
 {
     m_window.reset();
     m_service->server()->stop();
-    ZYTopDataController::resetForTesting();
-    ZYAppDataController::resetForTesting();
-    ZYDataController::resetForTesting();
+    testing::resetStores();
     m_service.reset();
 }
 
