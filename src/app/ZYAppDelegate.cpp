@@ -300,6 +300,7 @@ int ZYAppDelegate::applicationMain(int argc, char** argv)
     ZYScreenRegistry::installAppScreens();
     registerAppTourSteps();
     registerHeadlinesTourSteps();
+    ZYScreenRegistry::registerScreenTourSteps();
     kit::automation::registerKitTourSteps();
 
     int code = 0;

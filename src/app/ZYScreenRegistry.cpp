@@ -1,5 +1,11 @@
 #include "app/ZYScreenRegistry.h"
 
+#include "collection/ZYCollectionInstall.h"
+#include "ranking/ZYRankingInstall.h"
+#include "schools/ZYSchoolsInstall.h"
+#include "settings/ZYSettingsInstall.h"
+#include "share/ZYShareInstall.h"
+
 #include <QHash>
 
 namespace {
@@ -33,6 +39,34 @@ void ZYScreenRegistry::reset() { makers().clear(); }
 
 void ZYScreenRegistry::installAppScreens()
 {
-    // The school center, estimate, ranking, subscription, collection and settings screens
-    // install their makers here as their libraries arrive.
+    setMaker(Screen::SchoolCenter, [](const Options&) { return makeSchoolCenterScreen(); });
+    setMaker(Screen::FreeEstimation, [](const Options&) { return makeFreeEstimationScreen(); });
+    setMaker(Screen::RankingCenter, [](const Options&) { return makeRankingCenterScreen(); });
+    setMaker(Screen::SchoolSubscription, [](const Options&) { return makeSubscriptionScreen(); });
+    setMaker(Screen::MyCollection, [](const Options&) { return makeCollectionScreen(); });
+    setMaker(Screen::Setting,
+             [](const Options& o) { return makeSettingScreen(o.updateDatabaseAutomatically); });
+    // Openers through which lower screens reach the ones above them.
+    installSchoolCenterOpeners();
+    installSchoolDetailOpeners();
+    installSchoolPhotosOpeners();
+    installRankingOpeners();
+    installCollectionOpeners();
+    installSubscriptionOpeners();
+    installShareBindingOpeners();
+    installShareEditorOpeners();
+    installSettingsOpeners();
+}
+
+void ZYScreenRegistry::registerScreenTourSteps()
+{
+    registerSchoolCenterTourSteps();
+    registerSchoolDetailTourSteps();
+    registerSchoolPhotosTourSteps();
+    registerRankingTourSteps();
+    registerCollectionTourSteps();
+    registerSubscriptionTourSteps();
+    registerShareBindingTourSteps();
+    registerShareEditorTourSteps();
+    registerSettingsTourSteps();
 }

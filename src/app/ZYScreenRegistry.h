@@ -32,4 +32,6 @@ public:
 
     // The makers of every screen library linked into the app.
     static void installAppScreens();
+    // The tour steps of those libraries.
+    static void registerScreenTourSteps();
 };

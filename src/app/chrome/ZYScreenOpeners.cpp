@@ -11,6 +11,21 @@ ZYScreenOpeners::SchoolDetailOpener& schoolDetail()
     static ZYScreenOpeners::SchoolDetailOpener opener;
     return opener;
 }
+ZYScreenOpeners::FreeEstimateOpener& freeEstimate()
+{
+    static ZYScreenOpeners::FreeEstimateOpener opener;
+    return opener;
+}
+ZYScreenOpeners::ShareBindingOpener& shareBinding()
+{
+    static ZYScreenOpeners::ShareBindingOpener opener;
+    return opener;
+}
+ZYScreenOpeners::SchoolPhotosMaker& schoolPhotos()
+{
+    static ZYScreenOpeners::SchoolPhotosMaker maker;
+    return maker;
+}
 } // namespace
 
 void ZYScreenOpeners::setShareEditorOpener(ShareEditorOpener opener) { shareEditor() = std::move(opener); }
@@ -45,8 +60,38 @@ bool ZYScreenOpeners::openSchoolDetail(qint32 indexID, kit::ui::NavigationContro
     return opener ? opener(indexID, navigation) : false;
 }
 
+void ZYScreenOpeners::setFreeEstimateOpener(FreeEstimateOpener opener) { freeEstimate() = std::move(opener); }
+ZYScreenOpeners::FreeEstimateOpener ZYScreenOpeners::freeEstimateOpener() { return freeEstimate(); }
+
+bool ZYScreenOpeners::openFreeEstimate(qint32 schoolIndexID, kit::ui::NavigationController* navigation)
+{
+    const FreeEstimateOpener opener = freeEstimate();
+    return opener ? opener(schoolIndexID, navigation) : false;
+}
+
+void ZYScreenOpeners::setShareBindingOpener(ShareBindingOpener opener) { shareBinding() = std::move(opener); }
+ZYScreenOpeners::ShareBindingOpener ZYScreenOpeners::shareBindingOpener() { return shareBinding(); }
+
+bool ZYScreenOpeners::openShareBinding(kit::ui::NavigationController* navigation)
+{
+    const ShareBindingOpener opener = shareBinding();
+    return opener ? opener(navigation) : false;
+}
+
+void ZYScreenOpeners::setSchoolPhotosMaker(SchoolPhotosMaker maker) { schoolPhotos() = std::move(maker); }
+ZYScreenOpeners::SchoolPhotosMaker ZYScreenOpeners::schoolPhotosMaker() { return schoolPhotos(); }
+
+kit::ui::ViewController* ZYScreenOpeners::makeSchoolPhotos(qint32 indexID)
+{
+    const SchoolPhotosMaker maker = schoolPhotos();
+    return maker ? maker(indexID) : nullptr;
+}
+
 void ZYScreenOpeners::reset()
 {
     shareEditor() = nullptr;
     schoolDetail() = nullptr;
+    freeEstimate() = nullptr;
+    shareBinding() = nullptr;
+    schoolPhotos() = nullptr;
 }

@@ -6,7 +6,8 @@
 
 namespace kit::ui {
 class NavigationController;
-}
+class ViewController;
+} // namespace kit::ui
 
 // What a screen hands the share editor.
 struct ZYShareEditorRequest {
@@ -36,6 +37,25 @@ public:
     static void setSchoolDetailOpener(SchoolDetailOpener opener);
     static SchoolDetailOpener schoolDetailOpener();
     static bool openSchoolDetail(qint32 indexID, kit::ui::NavigationController* navigation);
+
+    // The estimate form with a school already chosen (0: none), as the school overview opens it.
+    using FreeEstimateOpener = std::function<bool(qint32 schoolIndexID, kit::ui::NavigationController*)>;
+    static void setFreeEstimateOpener(FreeEstimateOpener opener);
+    static FreeEstimateOpener freeEstimateOpener();
+    static bool openFreeEstimate(qint32 schoolIndexID, kit::ui::NavigationController* navigation);
+
+    // The share-account binding screen, as the settings open it.
+    using ShareBindingOpener = std::function<bool(kit::ui::NavigationController*)>;
+    static void setShareBindingOpener(ShareBindingOpener opener);
+    static ShareBindingOpener shareBindingOpener();
+    static bool openShareBinding(kit::ui::NavigationController* navigation);
+
+    // The school detail's photos tab: a new parentless screen for the school, or null while no
+    // maker is installed (the tab then shows its empty state).
+    using SchoolPhotosMaker = std::function<kit::ui::ViewController*(qint32 indexID)>;
+    static void setSchoolPhotosMaker(SchoolPhotosMaker maker);
+    static SchoolPhotosMaker schoolPhotosMaker();
+    static kit::ui::ViewController* makeSchoolPhotos(qint32 indexID);
 
     // Empties every opener (tests).
     static void reset();

@@ -1,0 +1,5 @@
+#include "collection/ZYCollectionInstall.h"
+
+kit::ui::ViewController* makeSubscriptionScreen() { return nullptr; }
+void installSubscriptionOpeners() {}
+void registerSubscriptionTourSteps() {}

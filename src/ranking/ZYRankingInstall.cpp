@@ -1,0 +1,5 @@
+#include "ranking/ZYRankingInstall.h"
+
+kit::ui::ViewController* makeRankingCenterScreen() { return nullptr; }
+void installRankingOpeners() {}
+void registerRankingTourSteps() {}

@@ -1,0 +1,5 @@
+#include "schools/ZYSchoolsInstall.h"
+
+kit::ui::ViewController* makeSchoolCenterScreen() { return nullptr; }
+void installSchoolCenterOpeners() {}
+void registerSchoolCenterTourSteps() {}

@@ -1,0 +1,4 @@
+#include "schools/ZYSchoolsInstall.h"
+
+void installSchoolPhotosOpeners() {}
+void registerSchoolPhotosTourSteps() {}

@@ -1,0 +1,4 @@
+#include "share/ZYShareInstall.h"
+
+void installShareBindingOpeners() {}
+void registerShareBindingTourSteps() {}

@@ -1,0 +1,4 @@
+#include "share/ZYShareInstall.h"
+
+void installShareEditorOpeners() {}
+void registerShareEditorTourSteps() {}
