@@ -2,29 +2,9 @@
 
 #include "kit/web/WebEngine.h"
 
-#include <QList>
 #include <QNetworkCookie>
-#include <QObject>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
 
 namespace {
-
-struct Jar {
-    QList<QNetworkCookie> cookies;
-    bool watching = false;
-};
-
-Jar& jar()
-{
-    static Jar j;
-    return j;
-}
-
-bool sameCookie(const QNetworkCookie& a, const QNetworkCookie& b)
-{
-    return a.name() == b.name() && a.domain() == b.domain() && a.path() == b.path();
-}
 
 bool inside(const QNetworkCookie& c, const QUrl& site)
 {
@@ -42,43 +22,19 @@ bool inside(const QNetworkCookie& c, const QUrl& site)
 
 } // namespace
 
-void SHSCookies::watch()
-{
-    Jar& j = jar();
-    if (j.watching || !kit::WebEngine::isInitialized())
-        return;
-    j.watching = true;
-    QWebEngineCookieStore* store = kit::WebEngine::profile()->cookieStore();
-    QObject::connect(store, &QWebEngineCookieStore::cookieAdded, store, [](const QNetworkCookie& c) {
-        Jar& j = jar();
-        j.cookies.removeIf([&](const QNetworkCookie& o) { return sameCookie(o, c); });
-        j.cookies << c;
-    });
-    QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, store, [](const QNetworkCookie& c) {
-        jar().cookies.removeIf([&](const QNetworkCookie& o) { return sameCookie(o, c); });
-    });
-    store->loadAllCookies();
-}
-
 void SHSCookies::deleteCookiesForSite(const QUrl& site)
 {
-    Jar& j = jar();
-    if (!j.watching || site.host().isEmpty())
+    if (site.host().isEmpty())
         return;
-    QWebEngineCookieStore* store = kit::WebEngine::profile()->cookieStore();
-    const QList<QNetworkCookie> all = j.cookies;
-    for (const QNetworkCookie& c : all) {
-        if (!inside(c, site))
-            continue;
-        store->deleteCookie(c, site);
-        j.cookies.removeIf([&](const QNetworkCookie& o) { return sameCookie(o, c); });
-    }
+    for (const QNetworkCookie& c : kit::WebEngine::cookies())
+        if (inside(c, site))
+            kit::WebEngine::deleteCookie(c, site);
 }
 
 int SHSCookies::cookieCountForSite(const QUrl& site)
 {
     int n = 0;
-    for (const QNetworkCookie& c : jar().cookies)
+    for (const QNetworkCookie& c : kit::WebEngine::cookies())
         n += inside(c, site) ? 1 : 0;
     return n;
 }

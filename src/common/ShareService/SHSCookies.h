@@ -5,8 +5,6 @@
 // path, so a network's cookies are those of its site's host whose path lies inside the site's.
 class SHSCookies {
 public:
-    // Starts following the web profile's cookie store (made on first use of any sharer).
-    static void watch();
     static void deleteCookiesForSite(const QUrl& site);
     static int cookieCountForSite(const QUrl& site); // tests
 };

@@ -35,7 +35,6 @@ SHSOAuthSharerProtocol* SHSSharerTable::sharerWithEntry(const SHSSharerEntry& en
     const Maker make = makerFor(entry.className);
     if (!make)
         return nullptr;
-    SHSCookies::watch();
     SHSOAuthSharerProtocol* sharer = make(owner);
     sharer->setNetworkKey(entry.key);
     sharer->setName(entry.title);
