@@ -2,6 +2,7 @@
 
 #include "ContentDatabase.h"
 #include "Wire.h"
+#include "networks/SocialNetworks.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -220,6 +221,7 @@ struct ContentServer::Impl {
     QHash<QString, QJsonObject> installations;
     int feedbackCount = 0;
     QStringList installationOrder;
+    networks::SocialNetworks socialNetworks;
 
     void load();
     void computeShift();
@@ -1095,6 +1097,8 @@ void ContentServer::Impl::routes()
           [this](const httplib::Request& req, httplib::Response& res) { getInstallation(req, res); });
 
     adminRoutes();
+    socialNetworks.install(s);
+    socialNetworks.installAdmin(s);
 }
 
 ContentServer::ContentServer(const QString& dataDir)
@@ -1154,6 +1158,7 @@ void ContentServer::stop()
         std::lock_guard lock(d.stateMutex);
         d.stopping = true;
     }
+    d.socialNetworks.stop();
     d.stopSignal.notify_all();
     d.http->stop();
     // Idle keep-alive connections would otherwise hold the workers for the keep-alive time-out.
@@ -1239,6 +1244,11 @@ void ContentServer::setParseApplicationId(const QString& applicationId)
 QString ContentServer::dataDir() const
 {
     return m_impl->dataDir;
+}
+
+networks::SocialNetworks& ContentServer::socialNetworks()
+{
+    return m_impl->socialNetworks;
 }
 
 } // namespace plenx::service
