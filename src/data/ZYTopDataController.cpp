@@ -1,6 +1,7 @@
 #include "data/ZYTopDataController.h"
 
 #include "data/ZYSqlite.h"
+#include "data/ZYTopIndexes.h"
 #include "data/ZYTopRow.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Resources.h"
@@ -49,6 +50,7 @@ ZYTopDataController::ZYTopDataController()
 {
     checkAndCreateDatabase();
     m_path = databasePath();
+    zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [](SQLite::Database& db) { zydata::ensureTopIndexes(db); });
 }
 
 QString ZYTopDataController::databaseName() { return QStringLiteral("top.db"); }
