@@ -91,8 +91,11 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
-    // Paging.
+    // Paging; the pages left behind go once the pages are at rest.
     void scrollViewDidScroll(kit::ui::ScrollView* scrollView) override;
+    void scrollViewDidEndDraggingWillDecelerate(kit::ui::ScrollView* scrollView, bool decelerate) override;
+    void scrollViewDidEndDecelerating(kit::ui::ScrollView* scrollView) override;
+    void scrollViewDidEndScrollingAnimation(kit::ui::ScrollView* scrollView) override;
     // Links in an article are not followed; every other load is.
     bool webViewShouldStartLoadWithRequestNavigationType(kit::WebView* webView, const QUrl& url,
                                                           kit::WebViewNavigationType type) override;
@@ -107,6 +110,7 @@ private:
     int sourceCount() const;
     std::optional<ZYTop> sourceTop(int index) const;
     void updateShareButton();
+    void unloadPagesOtherThanActive();
 
     ZYTopDetailViewDataSource* m_rawSource = nullptr;
     QPointer<QObject> m_sourceObject; // set when the raw source is a QObject

@@ -114,6 +114,63 @@ private slots:
         QCOMPARE(reader->liveWebViewCount(), 1);
     }
 
+    // A user's swipe, animations on: the pages glide and come to rest on a whole page, with the
+    // toolbar following the page at rest, on both screens.
+    void swipeComesToRestOnAWholePage_data()
+    {
+        QTest::addColumn<bool>("tall");
+        QTest::newRow("480") << false;
+        QTest::newRow("568") << true;
+    }
+    void swipeComesToRestOnAWholePage()
+    {
+        QFETCH(bool, tall);
+        m_window.reset();
+        Screen::setTall(tall);
+        m_root = new ViewController;
+        QVERIFY(headlines_test::showInNavigation(m_window, m_root, m_nav));
+        QCOMPARE(m_window->height(), tall ? 568 : 480);
+        ZYAppDataController& user = ZYAppDataController::dataController();
+        const QList<ZYTop> tops = tenTops(QString::number(m_school.IndexID));
+        user.setTopMarked(tops.at(4), true);
+        ZYTopScrollViewController* reader = open(tops, 3);
+        QVERIFY(reader->webViewAtIndex(3));
+        kit::ui::Animation::setAnimationsEnabled(true);
+        kit::automation::Driver driver(m_window.get());
+        ScrollView* pages = reader->hScrollView();
+        const double width = pages->bounds().width();
+        auto atRest = [&] { return !pages->isDecelerating() && !pages->isTracking(); };
+
+        struct Step {
+            kit::automation::SwipeDirection direction;
+            int page;
+        };
+        for (const Step& step : {Step{kit::automation::SwipeDirection::Left, 4}, Step{kit::automation::SwipeDirection::Left, 5},
+                                 Step{kit::automation::SwipeDirection::Right, 4}}) {
+            QVERIFY2(driver.swipe(step.direction, pages), qPrintable(driver.lastError()));
+            QTRY_VERIFY2_WITH_TIMEOUT(atRest(), qPrintable(QStringLiteral("offset %1, tracking %2, decelerating %3")
+                                                               .arg(pages->contentOffset().x())
+                                                               .arg(pages->isTracking())
+                                                               .arg(pages->isDecelerating())),
+                                      5000);
+            QCOMPARE(pages->contentOffset(), QPointF(step.page * width, 0));
+            QCOMPARE(reader->activeIndex(), step.page);
+            QVERIFY(reader->webViewAtIndex(step.page));
+            QCOMPARE(reader->liveWebViewCount(), 1);
+            QVERIFY(user.isTopRead(tops.at(step.page)));
+            const bool page4 = step.page == 4;
+            QCOMPARE(reader->favoriteButton()->currentBackgroundImageName(),
+                     page4 ? QStringLiteral("collection_yes_icon.png") : QStringLiteral("collection_no_icon.png"));
+            QCOMPARE(reader->schoolsButton()->isHidden(), !page4);
+            // The page at rest fills the screen: its web view is where the pages show.
+            kit::WebView* page = reader->webViewAtIndex(step.page);
+            QCOMPARE(page->mapTo(pages, QPoint(0, 0)), QPoint(0, 0));
+            QCOMPARE(page->size(), pages->size());
+        }
+        kit::ui::Animation::setAnimationsEnabled(false);
+        Screen::setTall(false);
+    }
+
     void articlePageIsTheFilledTemplate()
     {
         ZYTop top = headlines_test::top(7, qint32(QDateTime(QDate(2013, 12, 30), QTime(12, 0), Qt::UTC).toSecsSinceEpoch()));
