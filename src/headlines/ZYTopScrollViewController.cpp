@@ -300,9 +300,13 @@ void ZYTopScrollViewController::unloadPagesOtherThanActive()
             unloadScrollViewWithIndex(i);
 }
 
-bool ZYTopScrollViewController::webViewShouldStartLoadWithRequestNavigationType(kit::WebView*, const QUrl&,
+bool ZYTopScrollViewController::webViewShouldStartLoadWithRequestNavigationType(kit::WebView* webView, const QUrl&,
                                                                                  kit::WebViewNavigationType type)
 {
+    // The page stays the article: besides touched links, nothing the article starts itself (a
+    // refresh, a script, a form) replaces it.
+    if (webView && webView->isMainFrameNavigation() && !webView->isProgramNavigation())
+        return false;
     return type != kit::WebViewNavigationType::LinkClicked;
 }
 

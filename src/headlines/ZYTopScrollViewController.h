@@ -96,7 +96,8 @@ public:
     void scrollViewDidEndDraggingWillDecelerate(kit::ui::ScrollView* scrollView, bool decelerate) override;
     void scrollViewDidEndDecelerating(kit::ui::ScrollView* scrollView) override;
     void scrollViewDidEndScrollingAnimation(kit::ui::ScrollView* scrollView) override;
-    // Links in an article are not followed; every other load is.
+    // Links in an article are not followed, nor any other navigation of the page that the
+    // article itself starts; the reader's own loads are.
     bool webViewShouldStartLoadWithRequestNavigationType(kit::WebView* webView, const QUrl& url,
                                                           kit::WebViewNavigationType type) override;
     void actionSheetDidDismissWithButtonIndex(kit::ActionSheet* sheet, int buttonIndex) override;

@@ -235,6 +235,65 @@ private slots:
         page->setDelegate(reader);
     }
 
+    // Hostile or large articles: a page of any size renders; nothing the article starts itself
+    // replaces it.
+    void hugeArticleRenders()
+    {
+        QList<ZYTop> tops = tenTops();
+        tops[1].title = QStringLiteral("三兆字节的文章");
+        const QString paragraph = QStringLiteral("<p>美国大学申请季的长篇报道，段落重复以撑大篇幅。</p>");
+        const qsizetype copies = 3 * 1024 * 1024 / paragraph.toUtf8().size() + 1;
+        tops[1].content = paragraph.repeated(copies) + QStringLiteral("<p id=\"end\">完</p>");
+        QVERIFY(tops[1].content.toUtf8().size() > 3 * 1024 * 1024);
+        ZYTopScrollViewController* reader = open(tops, 1, false);
+        kit::WebView* page = reader->webViewAtIndex(1);
+        QVERIFY(page);
+        QSignalSpy done(page, &kit::WebView::didFinishLoad);
+        QSignalSpy failed(page, &kit::WebView::didFailLoad);
+        appear(reader);
+        QVERIFY(done.count() > 0 || done.wait(kLoad));
+        QCOMPARE(failed.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(page->pageTitle(), QStringLiteral("三兆字节的文章"), 10000);
+        QCOMPARE(page->url().scheme(), kit::WebEngine::resourceScheme());
+    }
+
+    void metaRefreshIsRefused()
+    {
+        QList<ZYTop> tops = tenTops();
+        tops[2].title = QStringLiteral("原文");
+        const QUrl target(m_service.server->baseURL() + QStringLiteral("/refreshed"));
+        tops[2].content = QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\"><p>正文</p>").arg(target.toString());
+        ZYTopScrollViewController* reader = open(tops, 2, false);
+        kit::WebView* page = reader->webViewAtIndex(2);
+        QVERIFY(page);
+        struct Witness : kit::WebViewDelegate {
+            kit::WebViewDelegate* reader = nullptr;
+            QList<std::pair<QUrl, bool>> asked; // address, allowed
+            bool webViewShouldStartLoadWithRequestNavigationType(kit::WebView* v, const QUrl& url,
+                                                                  kit::WebViewNavigationType type) override
+            {
+                const bool allowed = reader->webViewShouldStartLoadWithRequestNavigationType(v, url, type);
+                asked.append({url, allowed});
+                return allowed;
+            }
+        } witness;
+        witness.reader = reader;
+        page->setDelegate(&witness);
+        QSignalSpy done(page, &kit::WebView::didFinishLoad);
+        appear(reader);
+        QVERIFY(done.count() > 0 || done.wait(kLoad));
+        // The refresh is asked about and refused; the article stays.
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(witness.asked.cbegin(), witness.asked.cend(),
+                                             [&](const auto& a) { return a.first == target; }),
+                                 10000);
+        for (const auto& a : std::as_const(witness.asked))
+            QCOMPARE(a.second, a.first != target);
+        QTest::qWait(300);
+        QCOMPARE(page->pageTitle(), QStringLiteral("原文"));
+        QCOMPARE(page->url().scheme(), kit::WebEngine::resourceScheme());
+        page->setDelegate(reader);
+    }
+
     void collectingTwice()
     {
         ZYTopScrollViewController* reader = open(tenTops(), 0);
