@@ -1,9 +1,11 @@
-// Reading a 20-item headline page into the headline cache, against the least a hand-written
-// reader would do: QJsonDocument on the same text and the bare inserts through the SQLite C
-// interface (one connection per page, one prepared insert, each row committed on its own as the
-// store commits it). Both run in every iteration, alternating which goes first, on copies of the
-// shipped top.db in the same folder; the ratio of their totals is printed at the end. A second
-// run puts the bare inserts in one transaction, to show what the per-row commits cost.
+// Reading a 20-item headline page into the headline cache, against what a hand-written reader
+// would do for the same result: QJsonDocument on the same text, then through the SQLite C
+// interface on one connection and in one transaction, for each item a prepared duplicate check
+// by IndexID and, when it finds nothing, a prepared insert (the store's first copy wins the same
+// way). Both run in every iteration, alternating which goes first, on copies of the shipped top.db
+// (with the indexes the store adds when it opens) in the same folder; the ratio of their totals is
+// gated. It is measured into an empty table and into one already holding 20,000 rows. A third
+// run commits each bare row on its own, to show what the store's one transaction saves.
 #include "data/ZYTopDataController.h"
 #include "headlines/service/ZYContentAnswers.h"
 #include "kit/core/Paths.h"
@@ -35,22 +37,28 @@ void check(int rc, sqlite3* db)
     }
 }
 
-// A page as the service sends it: 20 items with every key, ids starting after `first`.
+constexpr int kFilledRows = 20000;
+
+// One item as the service sends it, with every key.
+QJsonObject item(int id)
+{
+    return QJsonObject{
+        {QStringLiteral("topIndexID"), id},
+        {QStringLiteral("topTitle"), QStringLiteral("美国大学最头条 第%1条：申请季最新动态").arg(id)},
+        {QStringLiteral("topIntro"), QStringLiteral("本周多所大学公布了新的录取数据与奖学金政策。").repeated(3)},
+        {QStringLiteral("topContent"), QStringLiteral("<p>正文内容，第%1段。学校公布了申请要求。</p>").arg(id).repeated(40)},
+        {QStringLiteral("topURL"), QStringLiteral("http://www.plenx.example/top/%1.html").arg(id)},
+        {QStringLiteral("topPublishDate"), 1388361600 + id},
+        {QStringLiteral("SchoolID"), QStringLiteral("%1,%2").arg(id % 1500).arg((id * 7) % 1500)},
+    };
+}
+
+// A page of 20 items, ids starting after `first`.
 QString pageText(int first)
 {
     QJsonArray content;
-    for (int i = 0; i < 20; ++i) {
-        const int id = first + i + 1;
-        content.append(QJsonObject{
-            {QStringLiteral("topIndexID"), id},
-            {QStringLiteral("topTitle"), QStringLiteral("美国大学最头条 第%1条：申请季最新动态").arg(id)},
-            {QStringLiteral("topIntro"), QStringLiteral("本周多所大学公布了新的录取数据与奖学金政策。").repeated(3)},
-            {QStringLiteral("topContent"), QStringLiteral("<p>正文内容，第%1段。学校公布了申请要求。</p>").arg(id).repeated(40)},
-            {QStringLiteral("topURL"), QStringLiteral("http://www.plenx.example/top/%1.html").arg(id)},
-            {QStringLiteral("topPublishDate"), 1388361600 + id},
-            {QStringLiteral("SchoolID"), QStringLiteral("%1,%2").arg(id % 1500).arg((id * 7) % 1500)},
-        });
-    }
+    for (int i = 0; i < 20; ++i)
+        content.append(item(first + i + 1));
     const QJsonObject page{{QStringLiteral("count"), 20}, {QStringLiteral("content"), content}};
     return QString::fromUtf8(QJsonDocument(page).toJson(QJsonDocument::Compact));
 }
@@ -65,11 +73,65 @@ void bindText(sqlite3_stmt* st, int index, const QJsonValue& v)
     sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-// The baseline: parse, walk the items, insert each.
-void bareReadPage(const QString& text, const QString& path, bool oneTransaction)
+enum Baseline { PerRowCommits = 0, OneTransaction = 1 };
+
+// The baseline: parse, walk the items, check and insert each.
+void bareReadPage(const QString& text, const QString& path, Baseline baseline)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     const QJsonArray items = doc.object().value(QStringLiteral("content")).toArray();
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    sqlite3_stmt* exists = nullptr;
+    check(sqlite3_prepare_v2(db, "select 1 from subscribed_top where IndexID = ?", -1, &exists, nullptr), db);
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "insert into subscribed_top (schoolId, topTitle, topIntro, topContent, topURL, "
+                             "publishDate, IndexID) VALUES (?,?,?,?,?,?,?)",
+                             -1, &st, nullptr),
+          db);
+    if (baseline == OneTransaction)
+        check(sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr), db);
+    for (const QJsonValue& v : items) {
+        const QJsonObject o = v.toObject();
+        const int indexID = o.value(QStringLiteral("topIndexID")).toInt();
+        sqlite3_bind_int(exists, 1, indexID);
+        const int found = sqlite3_step(exists);
+        check(found, db);
+        sqlite3_reset(exists);
+        if (found == SQLITE_ROW)
+            continue;
+        bindText(st, 1, o.value(QStringLiteral("SchoolID")));
+        bindText(st, 2, o.value(QStringLiteral("topTitle")));
+        bindText(st, 3, o.value(QStringLiteral("topIntro")));
+        bindText(st, 4, o.value(QStringLiteral("topContent")));
+        bindText(st, 5, o.value(QStringLiteral("topURL")));
+        sqlite3_bind_int(st, 6, o.value(QStringLiteral("topPublishDate")).toInt());
+        sqlite3_bind_int(st, 7, indexID);
+        check(sqlite3_step(st), db);
+        sqlite3_reset(st);
+    }
+    if (baseline == OneTransaction)
+        check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
+    sqlite3_finalize(exists);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+void execute(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+// The table as a run needs it: empty, or holding kFilledRows older headlines of the same shape.
+void prepareTable(const QString& path, bool filled)
+{
+    execute(path, "delete from subscribed_top");
+    if (!filled)
+        return;
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
     sqlite3_stmt* st = nullptr;
@@ -78,31 +140,19 @@ void bareReadPage(const QString& text, const QString& path, bool oneTransaction)
                              "publishDate, IndexID) VALUES (?,?,?,?,?,?,?)",
                              -1, &st, nullptr),
           db);
-    if (oneTransaction)
-        check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
-    for (const QJsonValue& v : items) {
-        const QJsonObject o = v.toObject();
-        bindText(st, 1, o.value(QStringLiteral("SchoolID")));
-        bindText(st, 2, o.value(QStringLiteral("topTitle")));
-        bindText(st, 3, o.value(QStringLiteral("topIntro")));
-        bindText(st, 4, o.value(QStringLiteral("topContent")));
-        bindText(st, 5, o.value(QStringLiteral("topURL")));
+    check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
+    for (int id = 1; id <= kFilledRows; ++id) {
+        const QJsonObject o = item(id);
+        int i = 1;
+        for (const char* key : {"SchoolID", "topTitle", "topIntro", "topContent", "topURL"})
+            bindText(st, i++, o.value(QLatin1String(key)));
         sqlite3_bind_int(st, 6, o.value(QStringLiteral("topPublishDate")).toInt());
-        sqlite3_bind_int(st, 7, o.value(QStringLiteral("topIndexID")).toInt());
+        sqlite3_bind_int(st, 7, id);
         check(sqlite3_step(st), db);
         sqlite3_reset(st);
     }
-    if (oneTransaction)
-        check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
+    check(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
     sqlite3_finalize(st);
-    sqlite3_close(db);
-}
-
-void clearTable(const QString& path)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    check(sqlite3_exec(db, "delete from subscribed_top", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
 }
 
@@ -121,21 +171,26 @@ int countRows(const QString& path)
 
 QTemporaryDir* g_home = nullptr;
 QString g_barePath;
-double g_ratio[2] = {0, 0};
-double g_microseconds[2][2] = {{0, 0}, {0, 0}}; // [one transaction][ours, bare]
+// [baseline][filled][ours, bare], in microseconds per page.
+double g_microseconds[2][2][2] = {};
 
 void BM_ReadHeadlinePage(benchmark::State& state)
 {
-    auto& cache = ZYTopDataController::dataController();
+    ZYTopDataController::dataController();
     const QString storePath = ZYTopDataController::databasePath();
-    const bool oneTransaction = state.range(0) != 0;
-    const QString text = pageText(0);
+    const auto baseline = Baseline(state.range(0));
+    const bool filled = state.range(1) != 0;
+    prepareTable(storePath, filled);
+    prepareTable(g_barePath, filled);
+    const int rowsBefore = filled ? kFilledRows : 0;
+    const QString text = pageText(kFilledRows); // newer than every row already there
     double oursNs = 0, bareNs = 0;
     bool oursFirst = true;
     for (auto _ : state) {
         state.PauseTiming();
-        cache.clearSubscribedTops(); // every item is new on both sides
-        clearTable(g_barePath);
+        // Every item is new on both sides, and the table is back to its size.
+        execute(storePath, "delete from subscribed_top where IndexID > 20000");
+        execute(g_barePath, "delete from subscribed_top where IndexID > 20000");
         state.ResumeTiming();
         for (int k = 0; k < 2; ++k) {
             const bool ours = (k == 0) == oursFirst;
@@ -144,22 +199,23 @@ void BM_ReadHeadlinePage(benchmark::State& state)
                 const ZYHeadlinePage page = ZYContentAnswers::readHeadlinePage(text, ZYTopTypeSubscribed);
                 benchmark::DoNotOptimize(page.count);
             } else {
-                bareReadPage(text, g_barePath, oneTransaction);
+                bareReadPage(text, g_barePath, baseline);
             }
             (ours ? oursNs : bareNs) += std::chrono::duration<double, std::nano>(SteadyClock::now() - t0).count();
         }
         oursFirst = !oursFirst;
     }
-    if (countRows(storePath) != 20 || countRows(g_barePath) != 20) {
+    if (countRows(storePath) != rowsBefore + 20 || countRows(g_barePath) != rowsBefore + 20) {
         state.SkipWithError("a side did not store the page");
         return;
     }
     const double n = double(state.iterations());
-    state.counters["read_us"] = oursNs / n / 1000.0;
-    state.counters["bare_us"] = bareNs / n / 1000.0;
-    state.counters["ratio"] = g_ratio[oneTransaction] = bareNs > 0 ? oursNs / bareNs : 0;
-    g_microseconds[oneTransaction][0] = oursNs / n / 1000.0;
-    g_microseconds[oneTransaction][1] = bareNs / n / 1000.0;
+    double* us = g_microseconds[baseline][filled];
+    us[0] = oursNs / n / 1000.0;
+    us[1] = bareNs / n / 1000.0;
+    state.counters["read_us"] = us[0];
+    state.counters["bare_us"] = us[1];
+    state.counters["ratio"] = bareNs > 0 ? oursNs / bareNs : 0;
     state.counters["bytes"] = double(text.toUtf8().size());
 }
 
@@ -182,9 +238,25 @@ void BM_QJsonDocumentOnly(benchmark::State& state)
     }
 }
 
+// Commits sync to disk, which costs milliseconds a time there and would hide the work compared
+// here: the homes go to memory where the machine has a writable tmpfs.
+void preferMemoryTemporaryFolder()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    QTemporaryDir probe(shm + QStringLiteral("/plenx-bench-XXXXXX"));
+    if (probe.isValid())
+        qputenv("TMPDIR", QFile::encodeName(shm));
+}
+
 } // namespace
 
-BENCHMARK(BM_ReadHeadlinePage)->ArgName("bare_in_one_transaction")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ReadHeadlinePage)
+    ->ArgNames({"bare_one_transaction", "filled"})
+    ->Args({OneTransaction, 0})
+    ->Args({OneTransaction, 1})
+    ->Args({PerRowCommits, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QJsonDocumentOnly)->Unit(benchmark::kMicrosecond);
 
@@ -193,6 +265,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    preferMemoryTemporaryFolder();
     g_home = new QTemporaryDir;
     kit::Paths::setRootOverride(g_home->path());
     QDir().mkpath(kit::Paths::cachesDirectory());
@@ -206,14 +279,12 @@ int main(int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_ratio[0] > 0)
-        std::printf("bench_headline_page: readHeadlinePage ratio %.3f (bar 1.5) %s\n", g_ratio[0],
-                    g_ratio[0] <= 1.5 ? "within" : "OVER");
-    if (g_ratio[1] > 0)
-        std::printf("bench_headline_page: against inserts in one transaction, ratio %.3f (for information)\n",
-                    g_ratio[1]);
-    bench::printRatio("headlines.readHeadlinePage", g_microseconds[0][0], g_microseconds[0][1], 1.5, "us");
-    bench::printRatio("headlines.readHeadlinePageVsOneTransaction", g_microseconds[1][0], g_microseconds[1][1], 0, "us");
+    bench::printRatio("headlines.readHeadlinePage", g_microseconds[OneTransaction][0][0],
+                      g_microseconds[OneTransaction][0][1], 1.5, "us");
+    bench::printRatio("headlines.readHeadlinePageFilledTable", g_microseconds[OneTransaction][1][0],
+                      g_microseconds[OneTransaction][1][1], 1.5, "us");
+    bench::printRatio("headlines.readHeadlinePageVsPerRowCommits", g_microseconds[PerRowCommits][0][0],
+                      g_microseconds[PerRowCommits][0][1], 0, "us");
 
     ZYTopDataController::resetForTesting();
     kit::Paths::setRootOverride(QString());

@@ -1,6 +1,7 @@
 #include "data/ZYTopDataController.h"
 
 #include "data/ZYSqlite.h"
+#include "data/ZYTopIndexes.h"
 #include "data/ZYTopRow.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Resources.h"
@@ -49,6 +50,7 @@ ZYTopDataController::ZYTopDataController()
 {
     checkAndCreateDatabase();
     m_path = databasePath();
+    zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [](SQLite::Database& db) { zydata::ensureTopIndexes(db); });
 }
 
 QString ZYTopDataController::databaseName() { return QStringLiteral("top.db"); }
@@ -155,18 +157,32 @@ QList<ZYTop> ZYTopDataController::allTopsWithType(int type)
     });
 }
 
-// A headline names its schools as a comma-separated list ("12,7,30"), each as "N" or "N.0". The
-// school's rows are those whose list holds it; "17" or "7,8" hold 7 only when 7 is an item. The
-// patterns are built from the integer alone and bound, never spliced into the statement.
+// A headline names its schools as a comma-separated list ("12,7,30"), each as "N" or "N.0". A
+// school's rows are those naming it alone (found by the schoolId index) and those whose list holds
+// it (found among the rows with a comma, which have an index of their own); "17" or "7,8" hold 7
+// only when 7 is an item. Values are bound, never spliced into the statement.
 namespace {
 
-const QString kSchoolMember = QStringLiteral(
-    "(',' || replace(schoolId, ' ', '') || ',' like ? or ',' || replace(schoolId, ' ', '') || ',' like ?)");
-
-void bindSchoolMember(SQLite::Statement& q, qint32 indexID, int first)
+QString schoolRowsSql(const QString& columns, const QString& extra)
 {
-    q.bind(first, QStringLiteral("%,%1,%").arg(indexID).toStdString());
-    q.bind(first + 1, QStringLiteral("%,%1.0,%").arg(indexID).toStdString());
+    return QStringLiteral("select %1 from (select * from %2 where (schoolId = ? or schoolId = ?)%3 union all "
+                          "select * from %2 where instr(schoolId, ',') > 0%3 and (',' || replace(schoolId, ' ', '') || ',' "
+                          "like ? or ',' || replace(schoolId, ' ', '') || ',' like ?)) order by publishDate desc")
+        .arg(columns, kSchoolTop, extra);
+}
+
+// The school's two forms, then the date bound (in each half) of a statement with one, then the patterns.
+void bindSchoolMember(SQLite::Statement& q, qint32 indexID, const std::optional<qint32>& before = std::nullopt)
+{
+    int i = 1;
+    q.bind(i++, zydata::intText(indexID).toStdString());
+    q.bind(i++, zydata::intDotZeroText(indexID).toStdString());
+    if (before)
+        q.bind(i++, *before);
+    if (before)
+        q.bind(i++, *before);
+    q.bind(i++, QStringLiteral("%,%1,%").arg(indexID).toStdString());
+    q.bind(i++, QStringLiteral("%,%1.0,%").arg(indexID).toStdString());
 }
 
 QList<qint32> schoolIDsOf(const QString& list)
@@ -184,10 +200,10 @@ QList<qint32> schoolIDsOf(const QString& list)
 // The publish date of a school's 20th newest headline; none while it has fewer.
 std::optional<qint32> schoolCutDate(SQLite::Database& db, qint32 indexID)
 {
-    SQLite::Statement q(db, QStringLiteral("select publishDate from %1 where %2 order by publishDate desc limit 1 offset %3")
-                                .arg(kSchoolTop, kSchoolMember, zydata::intText(kTopsKept - 1))
+    SQLite::Statement q(db, (schoolRowsSql(QStringLiteral("publishDate"), QString())
+                             + QStringLiteral(" limit 1 offset %1").arg(kTopsKept - 1))
                                 .toStdString());
-    bindSchoolMember(q, indexID, 1);
+    bindSchoolMember(q, indexID);
     if (!q.executeStep())
         return std::nullopt;
     return q.getColumn(0).getInt();
@@ -197,10 +213,10 @@ std::optional<qint32> schoolCutDate(SQLite::Database& db, qint32 indexID)
 
 QList<ZYTop> ZYTopDataController::allSchoolTopsWithSchoolIndexID(qint32 indexID)
 {
-    const QString sql = QStringLiteral("select * from %1 where %2 order by publishDate desc").arg(kSchoolTop, kSchoolMember);
+    const QString sql = schoolRowsSql(QStringLiteral("*"), QString());
     return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, QList<ZYTop>(), [&](SQLite::Database& db) {
         SQLite::Statement q(db, sql.toStdString());
-        bindSchoolMember(q, indexID, 1);
+        bindSchoolMember(q, indexID);
         const zydata::TopColumns columns(q);
         QList<ZYTop> out;
         while (q.executeStep())
@@ -244,11 +260,10 @@ void ZYTopDataController::refreshSchoolTopsWithSchoolIndexID(qint32 indexID)
         };
         QList<Candidate> older;
         {
-            SQLite::Statement q(db, QStringLiteral("select IndexID, schoolId, publishDate from %1 where publishDate < ? and %2")
-                                        .arg(kSchoolTop, kSchoolMember)
+            SQLite::Statement q(db, schoolRowsSql(QStringLiteral("IndexID, schoolId, publishDate"),
+                                                  QStringLiteral(" and publishDate < ?"))
                                         .toStdString());
-            q.bind(1, *cut);
-            bindSchoolMember(q, indexID, 2);
+            bindSchoolMember(q, indexID, *cut);
             const zydata::Columns c(q);
             while (q.executeStep())
                 older.append({zydata::int32(q, c["IndexID"]), zydata::text(q, c["schoolId"]), zydata::int32(q, c["publishDate"])});

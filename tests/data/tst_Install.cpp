@@ -3,6 +3,7 @@
 // launch tries again.
 #include "DataFixtures.h"
 #include "data/ZYSqlite.h"
+#include "data/ZYTopIndexes.h"
 #include "kit/core/UserDefaults.h"
 #include "support/TestHome.h"
 
@@ -44,6 +45,23 @@ void launch(const QString& name)
         ZYAppDataController::dataController();
     else
         ZYTopDataController::dataController();
+}
+
+// What a launch leaves from a file: the headline cache opens with its indexes added, the other
+// two byte for byte.
+QByteArray launched(const QString& name, const QString& path)
+{
+    if (name != u"top.db")
+        return bytes(path);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(name);
+    if (!QFile::copy(path, copy))
+        return {};
+    {
+        SQLite::Database db(copy.toStdString(), SQLite::OPEN_READWRITE);
+        zydata::ensureTopIndexes(db);
+    }
+    return bytes(copy);
 }
 
 void createShipped(const QString& name, const QString& path)
@@ -151,7 +169,7 @@ void tst_Install::stores()
     if (working) {
         createShipped(name, path);
         fixtures::exec(path, QStringLiteral("CREATE TABLE users_own_data (x)"));
-        workingBytes = bytes(path);
+        workingBytes = launched(name, path);
         if (name == u"plenx.db") { // the recorded version says the copy is current
             kit::UserDefaults::standard().setString(QStringLiteral("LocalDatabaseVersion"), QStringLiteral("1.0"));
             kit::UserDefaults::standard().synchronize();
@@ -160,7 +178,7 @@ void tst_Install::stores()
 
     launch(name);
     if (expected == u"shipped")
-        QCOMPARE(bytes(path), bytes(shippedPath));
+        QCOMPARE(bytes(path), launched(name, shippedPath));
     else if (expected == u"working")
         QVERIFY(bytes(path) == workingBytes);
     else
@@ -175,7 +193,7 @@ void tst_Install::stores()
         // The next launch, with the file shipped after all, installs it.
         createShipped(name, shippedPath);
         launch(name);
-        QCOMPARE(bytes(path), bytes(shippedPath));
+        QCOMPARE(bytes(path), launched(name, shippedPath));
     }
     testing::resetStores();
 }

@@ -51,6 +51,9 @@ private slots:
     void storeTopsSkipsAFailingInsert();
     void typeWithoutTableChangesNothing();
     void lookups();
+    void openingAddsTheIndexes_data();
+    void openingAddsTheIndexes();
+    void indexesSkipAMissingTable();
 
     void refreshTops_data();
     void refreshTops();
@@ -228,6 +231,60 @@ void tst_TopDataController::lookups()
 }
 
 // Rows: publish dates of the stored headlines; kept: how many the trim leaves.
+// A shipped or older cache has no indexes (and may hold a headline twice): opening the store
+// adds them, and each lookup the store makes then searches an index instead of scanning.
+void tst_TopDataController::openingAddsTheIndexes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("duplicate check") << "select * from subscribed_top where IndexID = 5" << "subscribed_top_IndexID";
+    QTest::newRow("trim read") << "select publishDate from global_top order by publishDate desc limit 20"
+                               << "global_top_publishDate";
+    QTest::newRow("trim delete") << "delete from global_top where publishDate < 3" << "global_top_publishDate";
+    QTest::newRow("newest subscribed") << "select max(publishDate) as MAX from subscribed_top"
+                                       << "subscribed_top_publishDate";
+    QTest::newRow("school rows") << "select * from school_top where schoolId = 7.0 or schoolId = 7 order by publishDate desc"
+                                 << "school_top_schoolId_publishDate";
+    QTest::newRow("school trim delete") << "delete from school_top where publishDate < 9 and schoolId = 7"
+                                        << "school_top_schoolId_publishDate";
+    QTest::newRow("school duplicate check") << "select * from school_top where IndexID = 5" << "school_top_IndexID";
+}
+
+void tst_TopDataController::openingAddsTheIndexes()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, index);
+    testing::TestHome home;
+    fixtures::ShippedResources shipped;
+    fixtures::createTopDatabase(shipped.file(QStringLiteral("top.db")),
+                                QStringLiteral("INSERT INTO subscribed_top (IndexID, publishDate) VALUES (5, 1), (5, 2);"));
+    ZYTopDataController::dataController();
+    SQLite::Database db(ZYTopDataController::databasePath().toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement plan(db, "explain query plan " + sql.toStdString());
+    QStringList steps;
+    while (plan.executeStep())
+        steps << QString::fromStdString(plan.getColumn(3).getString());
+    QVERIFY2(steps.join(u' ').contains(QStringLiteral("INDEX %1").arg(index)), qPrintable(steps.join(QStringLiteral("; "))));
+
+    // A file that has them already opens as before and the rows are all still there.
+    testing::resetStores();
+    auto& s = ZYTopDataController::dataController();
+    s.storeTopWithType(top(6, 3), ZYTopTypeSubscribed);
+    QCOMPARE(fixtures::indexIDs(s.allTopsWithType(ZYTopTypeSubscribed)), (QList<qint32>{6, 5, 5}));
+}
+
+void tst_TopDataController::indexesSkipAMissingTable()
+{
+    testing::TestHome home;
+    fixtures::ShippedResources shipped;
+    fixtures::createTopDatabase(shipped.file(QStringLiteral("top.db")), QStringLiteral("DROP TABLE global_top;"));
+    auto& s = ZYTopDataController::dataController();
+    const QString path = ZYTopDataController::databasePath();
+    QCOMPARE(fixtures::scalar(path, QStringLiteral("select count(*) from sqlite_schema where type = 'index'")), 4);
+    s.storeTopWithType(top(1, 10), ZYTopTypeSchool);
+    QCOMPARE(fixtures::indexIDs(s.allSchoolTopsWithSchoolIndexID(1)), QList<qint32>{1});
+}
+
 void tst_TopDataController::refreshTops_data()
 {
     QTest::addColumn<int>("type");

@@ -1,5 +1,7 @@
 #include "kit/automation/Driver.h"
 
+#include "kit/automation/Pointer.h"
+
 #include "kit/overlays/OverlayView.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Button.h"
@@ -23,7 +25,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QWindow>
@@ -380,9 +381,10 @@ bool Driver::tapAt(const QPointF& windowPoint)
     const QPoint p = windowPoint.toPoint();
     if (!top->rect().contains(p))
         return fail(QStringLiteral("(%1, %2) is outside the window").arg(p.x()).arg(p.y()));
-    QTest::mouseMove(handle, p);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, p);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, p);
+    Pointer finger(handle);
+    finger.move(p);
+    finger.press(p);
+    finger.release(p);
     settle();
     return true;
 }
@@ -397,17 +399,18 @@ bool Driver::drag(const QPointF& from, const QPointF& to, int steps, int millise
         return fail(QStringLiteral("the window is not shown"));
     steps = qMax(1, steps);
     const QPoint a = from.toPoint();
-    QTest::mouseMove(handle, a);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, a);
+    Pointer finger(handle);
+    finger.move(a);
+    finger.press(a);
     const int pause = qMax(0, milliseconds / steps);
     for (int i = 1; i <= steps; ++i) {
         if (pause > 0)
-            QTest::qWait(pause);
+            Pointer::wait(pause);
         const QPointF p = from + (to - from) * (double(i) / steps);
-        QTest::mouseMove(handle, p.toPoint());
+        finger.move(p.toPoint());
     }
     if (release) {
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+        finger.release(to.toPoint());
         m_pulling = false;
         settle();
     } else {
@@ -500,9 +503,10 @@ bool Driver::endPull()
     QWidget* top = window();
     if (!top || !top->windowHandle())
         return fail(QStringLiteral("the window is not shown"));
-    QTest::qWait(120); // held still: no speed at the release
-    QTest::mouseMove(top->windowHandle(), m_pullPoint.toPoint());
-    QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, m_pullPoint.toPoint());
+    Pointer::wait(120); // held still: no speed at the release
+    Pointer finger(top->windowHandle());
+    finger.move(m_pullPoint.toPoint());
+    finger.release(m_pullPoint.toPoint());
     m_pulling = false;
     settle();
     return true;
@@ -544,7 +548,7 @@ bool Driver::type(const QString& text)
 void Driver::wait(int milliseconds)
 {
     if (milliseconds > 0)
-        QTest::qWait(milliseconds);
+        Pointer::wait(milliseconds);
     else
         QApplication::processEvents();
 }
@@ -558,7 +562,7 @@ bool Driver::waitFor(const std::function<bool()>& condition, int timeoutMs)
             return true;
         if (deadline.hasExpired())
             return false;
-        QTest::qWait(10);
+        Pointer::wait(10);
     }
 }
 

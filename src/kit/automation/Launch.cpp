@@ -1,6 +1,7 @@
 #include "kit/automation/Launch.h"
 
 #include "kit/automation/Driver.h"
+#include "kit/automation/Pointer.h"
 #include "kit/automation/Script.h"
 #include "kit/automation/Tour.h"
 #include "kit/core/BuildSettings.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QTest>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -159,7 +159,7 @@ int runAutomation(const LaunchArguments& arguments, ui::Window* window)
     if (!window->isVisible())
         window->makeKeyAndVisible();
     OverlayView::setDefaultHost(window);
-    if (!QTest::qWaitForWindowExposed(window, 10000)) {
+    if (!Pointer::waitForExposed(window->windowHandle(), 10000)) {
         printLine(stderr, QStringLiteral("plenx: the window never came up"));
         return 1;
     }

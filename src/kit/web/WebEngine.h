@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 
@@ -6,18 +7,29 @@ class QWebEngineProfile;
 
 namespace kit {
 
-// The one web engine set-up of the process. Pages get the application's resources through a
-// scheme of our own ("plenx-res://app/<path under the resource directory>"), never through
-// file://, so a page can reach exactly the shipped resources and nothing else on the disk.
+namespace webengine {
+class Engine;
+}
+
+// The one web engine set-up of the process. The engine itself is a module loaded when the first
+// page is made (kit/web/WebEngineModule.h), so a run that shows no page never pays for it.
+// Pages get the application's resources through a scheme of our own ("plenx-res://app/<path
+// under the resource directory>"), never through file://, and only what an article needs from
+// there: style sheets, pictures and fonts. Pages given as text are served through the same
+// scheme, so their size has no limit and they resolve against the resources.
 class WebEngine {
 public:
-    // Call in main() before the QApplication is made: registers the resource scheme and shares
-    // OpenGL contexts as the web engine requires.
+    // Call in main() before the QApplication is made: shares OpenGL contexts as the engine
+    // requires of an application that loads it later.
     static void initialize();
     static bool isInitialized();
 
+    // The engine, loaded on the first call (null, with a log line, when the module is missing).
+    static webengine::Engine* engine();
+    static bool isLoaded();
+
     // The shared profile: off the record (nothing written to disk), with the resource scheme
-    // installed. Made on first use, after the QApplication exists.
+    // installed. Loads the engine.
     static QWebEngineProfile* profile();
 
     static QString resourceScheme();          // "plenx-res"
@@ -27,6 +39,15 @@ public:
     // The file a resource address stands for; empty for anything outside the resource
     // directory (".." segments, links out of it), other schemes or hosts, and missing files.
     static QString resourceFilePath(const QUrl& url);
+    // Whether pages may fetch the resource at that address (style sheets, pictures, fonts).
+    static bool isServedToPages(const QUrl& url);
+
+    // A page's text served at an address of the resource scheme next to baseURL (which must be
+    // of that scheme), until withdrawn; relative addresses in it resolve against baseURL.
+    static QUrl publishPage(const QString& html, const QUrl& baseURL);
+    static void withdrawPage(const QUrl& url);
+    // What the scheme answers for an address: a published page or a resource pages may fetch.
+    static bool resolve(const QUrl& url, QByteArray* body, QByteArray* mimeType);
 };
 
 } // namespace kit

@@ -1,31 +1,27 @@
 #include "kit/web/WebView.h"
 
 #include "kit/web/WebEngine.h"
+#include "kit/web/WebEngineModule.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QTimer>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <cmath>
 
 namespace kit {
 
 namespace {
 
-WebViewNavigationType navigationType(QWebEnginePage::NavigationType type)
+WebViewNavigationType navigationType(webengine::Navigation type)
 {
     switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked:
+    case webengine::Navigation::LinkClicked:
         return WebViewNavigationType::LinkClicked;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
+    case webengine::Navigation::FormSubmitted:
         return WebViewNavigationType::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward:
+    case webengine::Navigation::BackForward:
         return WebViewNavigationType::BackForward;
-    case QWebEnginePage::NavigationTypeReload:
+    case webengine::Navigation::Reload:
         return WebViewNavigationType::Reload;
     default:
         return WebViewNavigationType::Other;
@@ -56,52 +52,29 @@ QString textOf(const QVariant& value)
 
 } // namespace
 
-// The page asks its view before every navigation.
-class WebViewPage : public QWebEnginePage {
-public:
-    WebViewPage(WebView* owner)
-        : QWebEnginePage(WebEngine::profile(), owner)
-        , m_owner(owner)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        return m_owner->decideNavigation(url, navigationType(type), isMainFrame);
-    }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; } // no pop-ups
-
-private:
-    WebView* m_owner;
-};
-
 WebView::WebView(const QRectF& frame, QWidget* parent)
     : ui::View(frame, parent)
 {
-    m_view = new QWebEngineView(this);
-    auto* page = new WebViewPage(this);
-    m_view->setPage(page);
-    m_view->setGeometry(rect());
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    QWebEngineSettings* s = page->settings();
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::ShowScrollBars, false); // a phone page has no desktop scroll bars
-    connect(page, &QWebEnginePage::loadingChanged, this, &WebView::onLoadingChanged);
+    if (webengine::Engine* engine = WebEngine::engine()) {
+        webengine::PageHooks hooks;
+        hooks.acceptNavigation = [this](const QUrl& url, webengine::Navigation type, bool isMainFrame) {
+            return decideNavigation(url, navigationType(type), isMainFrame);
+        };
+        hooks.loadingChanged = [this](const webengine::LoadEvent& event) { onLoadingChanged(event); };
+        m_page.reset(engine->createPage(this, std::move(hooks)));
+        m_page->widget()->setGeometry(rect());
+    }
 
     m_timeout = new QTimer(this);
     m_timeout->setSingleShot(true);
     connect(m_timeout, &QTimer::timeout, this, [this] {
-        if (!m_loading)
+        if (!m_loading || !m_page)
             return;
         WebViewError error;
         error.code = WebViewError::TimedOut;
         error.message = QStringLiteral("The request timed out.");
-        error.url = this->page()->requestedUrl();
-        this->page()->triggerAction(QWebEnginePage::Stop);
+        error.url = m_page->requestedUrl();
+        m_page->stop();
         finishWithError(error);
     });
 }
@@ -109,63 +82,82 @@ WebView::WebView(const QRectF& frame, QWidget* parent)
 WebView::~WebView()
 {
     m_delegate = nullptr;
-    // The page goes first: the engine wants pages gone before their profile.
-    delete m_view;
-    m_view = nullptr;
+    m_page.reset();
+    WebEngine::withdrawPage(m_published);
 }
 
-QWebEnginePage* WebView::page() const { return m_view ? m_view->page() : nullptr; }
+QWebEngineView* WebView::engineView() const { return m_page ? m_page->view() : nullptr; }
+QWebEnginePage* WebView::page() const { return m_page ? m_page->page() : nullptr; }
 
 void WebView::configureForArticle()
 {
     setJavaScriptEnabled(false);
     setLocalFileAccessEnabled(false);
-    QWebEngineSettings* s = page()->settings();
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    if (!m_page)
+        return;
+    m_page->setSetting(webengine::Setting::LocalContentCanAccessRemoteUrls, false);
+    m_page->setSetting(webengine::Setting::LocalStorage, false);
 }
 
 void WebView::setJavaScriptEnabled(bool enabled)
 {
-    page()->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+    if (m_page)
+        m_page->setSetting(webengine::Setting::JavaScript, enabled);
 }
 
-bool WebView::isJavaScriptEnabled() const
-{
-    return page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
-}
+bool WebView::isJavaScriptEnabled() const { return m_page && m_page->setting(webengine::Setting::JavaScript); }
 
 void WebView::setLocalFileAccessEnabled(bool enabled)
 {
-    page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, enabled);
+    if (m_page)
+        m_page->setSetting(webengine::Setting::LocalFileUrls, enabled);
 }
 
-bool WebView::isLocalFileAccessEnabled() const
+bool WebView::isLocalFileAccessEnabled() const { return m_page && m_page->setting(webengine::Setting::LocalFileUrls); }
+
+void WebView::expectProgramLoad(const QUrl& url)
 {
-    return page()->settings()->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls);
+    m_expectsProgramLoad = true;
+    m_expected = url;
 }
 
 void WebView::loadHTMLString(const QString& html, const QUrl& baseURL)
 {
     m_timeout->stop();
-    page()->setHtml(html, baseURL);
+    if (!m_page)
+        return;
+    // A page of the resources is served by the resource scheme: a text handed to the engine
+    // directly travels as a data address, which the engine caps at 2 MB.
+    const QUrl previous = m_published;
+    m_published = WebEngine::publishPage(html, baseURL);
+    if (!m_published.isEmpty()) {
+        expectProgramLoad(m_published);
+        m_page->load(m_published, {});
+    } else {
+        expectProgramLoad(QUrl());
+        m_page->setHtml(html, baseURL);
+    }
+    WebEngine::withdrawPage(previous);
 }
 
 void WebView::loadRequest(const URLRequest& request)
 {
-    QWebEngineHttpRequest r(request.url);
+    if (!m_page)
+        return;
+    QList<QPair<QByteArray, QByteArray>> headers;
     switch (request.cachePolicy) {
     case URLRequestCachePolicy::UseProtocolCachePolicy:
         break;
     case URLRequestCachePolicy::ReloadIgnoringLocalCacheData:
-        r.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
-        r.setHeader(QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache"));
+        headers.append({QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache")});
+        headers.append({QByteArrayLiteral("Pragma"), QByteArrayLiteral("no-cache")});
         break;
     case URLRequestCachePolicy::ReturnCacheDataElseLoad:
-        r.setHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-stale"));
+        headers.append({QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("max-stale")});
         break;
     }
-    page()->load(r);
+    expectProgramLoad(request.url);
+    m_page->load(request.url, headers);
     startTimeout(request.timeoutInterval);
 }
 
@@ -180,24 +172,37 @@ void WebView::startTimeout(double seconds)
 void WebView::stopLoading()
 {
     m_timeout->stop();
-    if (m_loading)
-        page()->triggerAction(QWebEnginePage::Stop);
+    if (m_loading && m_page)
+        m_page->stop();
 }
 
-void WebView::reload() { page()->triggerAction(QWebEnginePage::Reload); }
+void WebView::reload()
+{
+    if (!m_page)
+        return;
+    expectProgramLoad(m_page->url());
+    m_page->reload();
+}
 
-QUrl WebView::url() const { return page()->url(); }
-QString WebView::pageTitle() const { return page()->title(); }
+QUrl WebView::url() const { return m_page ? m_page->url() : QUrl(); }
+QString WebView::pageTitle() const { return m_page ? m_page->title() : QString(); }
 
 bool WebView::decideNavigation(const QUrl& url, WebViewNavigationType type, bool isMainFrame)
 {
+    const bool program = isMainFrame && m_expectsProgramLoad && (m_expected.isEmpty() || url == m_expected);
     bool allow = true;
     QPointer<WebView> guard(this);
+    m_decidingMainFrame = isMainFrame;
+    m_decidingProgram = program;
     if (m_delegate)
         allow = m_delegate->webViewShouldStartLoadWithRequestNavigationType(this, url, type);
     if (!guard)
         return false;
+    m_decidingMainFrame = false;
+    m_decidingProgram = false;
     if (isMainFrame) {
+        if (program)
+            m_expectsProgramLoad = false;
         if (allow)
             m_refused.clear();
         else
@@ -206,12 +211,12 @@ bool WebView::decideNavigation(const QUrl& url, WebViewNavigationType type, bool
     return allow;
 }
 
-void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
+void WebView::onLoadingChanged(const webengine::LoadEvent& info)
 {
     QPointer<WebView> guard(this);
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
-        if (!m_refused.isEmpty() && info.url() == m_refused)
+    switch (info.status) {
+    case webengine::LoadEvent::Started:
+        if (!m_refused.isEmpty() && info.url == m_refused)
             return; // the delegate said no: the page shown stays as it was
         m_loading = true;
         m_reportedFailure = false;
@@ -220,7 +225,7 @@ void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
         if (guard)
             emit didStartLoad();
         return;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case webengine::LoadEvent::Succeeded:
         if (!m_loading)
             return;
         m_loading = false;
@@ -231,9 +236,9 @@ void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
         if (guard)
             emit didFinishLoad();
         return;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus: {
-        if (!m_refused.isEmpty() && info.url() == m_refused) {
+    case webengine::LoadEvent::Stopped:
+    case webengine::LoadEvent::Failed: {
+        if (!m_refused.isEmpty() && info.url == m_refused) {
             m_refused.clear();
             return;
         }
@@ -242,23 +247,23 @@ void WebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
             return;
         }
         WebViewError error;
-        error.url = info.url();
-        error.engineCode = info.errorCode();
-        error.message = info.errorString();
-        if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
+        error.url = info.url;
+        error.engineCode = info.errorCode;
+        error.message = info.errorString;
+        if (info.status == webengine::LoadEvent::Stopped) {
             error.code = WebViewError::Cancelled;
         } else {
-            switch (info.errorDomain()) {
-            case QWebEngineLoadingInfo::ConnectionErrorDomain:
-            case QWebEngineLoadingInfo::DnsErrorDomain:
+            switch (info.domain) {
+            case webengine::LoadEvent::Connection:
+            case webengine::LoadEvent::Dns:
                 error.code = WebViewError::CannotConnect;
                 break;
-            case QWebEngineLoadingInfo::HttpStatusCodeDomain:
-            case QWebEngineLoadingInfo::HttpErrorDomain:
+            case webengine::LoadEvent::HttpStatus:
+            case webengine::LoadEvent::Http:
                 error.code = WebViewError::HTTP;
                 break;
             default:
-                error.code = info.errorCode() == -6 /* file not found */ ? WebViewError::NotFound : WebViewError::Unknown;
+                error.code = info.errorCode == -6 /* file not found */ ? WebViewError::NotFound : WebViewError::Unknown;
                 break;
             }
         }
@@ -282,8 +287,10 @@ void WebView::finishWithError(const WebViewError& error)
 
 void WebView::evaluateJavaScript(const QString& script, std::function<void(const QString&)> callback)
 {
+    if (!m_page)
+        return;
     QPointer<WebView> guard(this);
-    page()->runJavaScript(script, [guard, callback = std::move(callback)](const QVariant& result) {
+    m_page->runJavaScript(script, [guard, callback = std::move(callback)](const QVariant& result) {
         if (guard && callback)
             callback(textOf(result));
     });
@@ -302,7 +309,7 @@ QString WebView::stringByEvaluatingJavaScriptFromString(const QString& script, i
         answered = true;
         loop.quit();
     });
-    if (!answered) {
+    if (!answered && m_page) {
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
@@ -312,8 +319,8 @@ QString WebView::stringByEvaluatingJavaScriptFromString(const QString& script, i
 
 void WebView::layoutSubviews()
 {
-    if (m_view)
-        m_view->setGeometry(rect());
+    if (m_page)
+        m_page->widget()->setGeometry(rect());
 }
 
 } // namespace kit

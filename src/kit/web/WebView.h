@@ -5,13 +5,18 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class QTimer;
 class QWebEnginePage;
 class QWebEngineView;
-class QWebEngineLoadingInfo;
 
 namespace kit {
+
+namespace webengine {
+class Page;
+struct LoadEvent;
+} // namespace webengine
 
 class WebView;
 
@@ -55,7 +60,7 @@ public:
 // A view showing a web page. Every navigation of the main frame is put to the delegate first
 // (a touched link is told apart from loads made by program); the delegate then hears the start,
 // the end or the failure of each load. Touches are turned off with setUserInteractionEnabled.
-// Needs WebEngine::initialize() before the QApplication.
+// Needs WebEngine::initialize() before the QApplication; the first web view loads the engine.
 class WebView : public ui::View {
     Q_OBJECT
 public:
@@ -74,7 +79,8 @@ public:
     bool isLocalFileAccessEnabled() const;
 
     // HTML text; relative addresses resolve against baseURL (WebEngine::resourceBaseURL() for
-    // the application's resources).
+    // the application's resources: then the text is served through the resource scheme, so
+    // there is no limit to its size).
     void loadHTMLString(const QString& html, const QUrl& baseURL);
     void loadRequest(const URLRequest& request);
     void stopLoading();
@@ -89,7 +95,15 @@ public:
     // The same, waiting up to timeoutMs for the answer while the event loop runs.
     QString stringByEvaluatingJavaScriptFromString(const QString& script, int timeoutMs = 5000);
 
-    QWebEngineView* engineView() const { return m_view; }
+    // While the delegate decides on a navigation: whether it is of the main frame, and whether
+    // it is the load the program asked for (loadHTMLString, loadRequest, reload) rather than one
+    // the page started itself (a link, a form, a script, a refresh).
+    bool isMainFrameNavigation() const { return m_decidingMainFrame; }
+    bool isProgramNavigation() const { return m_decidingProgram; }
+
+    // The engine's own objects (null when the engine could not be loaded); using them needs the
+    // engine's headers and libraries.
+    QWebEngineView* engineView() const;
     QWebEnginePage* page() const;
 
 signals:
@@ -101,15 +115,20 @@ protected:
     void layoutSubviews() override;
 
 private:
-    friend class WebViewPage;
     bool decideNavigation(const QUrl& url, WebViewNavigationType type, bool isMainFrame);
-    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onLoadingChanged(const webengine::LoadEvent& info);
+    void expectProgramLoad(const QUrl& url);
     void startTimeout(double seconds);
     void finishWithError(const WebViewError& error);
 
     WebViewDelegate* m_delegate = nullptr;
-    QWebEngineView* m_view = nullptr;
+    std::unique_ptr<webengine::Page> m_page;
     QTimer* m_timeout = nullptr;
+    QUrl m_published;          // the text shown, served through the resource scheme
+    bool m_expectsProgramLoad = false;
+    QUrl m_expected;           // empty: the next main-frame navigation, whatever its address
+    bool m_decidingMainFrame = false;
+    bool m_decidingProgram = false;
     bool m_loading = false;
     bool m_reportedFailure = false;
     QUrl m_refused;

@@ -1,0 +1,137 @@
+#include "collection/ZYSubscriptionTour.h"
+
+#include "app/chrome/SCNavigationBar.h"
+#include "collection/ZYAddSubscriptionViewController.h"
+#include "collection/ZYSubscriptionTableViewController.h"
+#include "data/ZYAppDataController.h"
+#include "data/ZYDataController.h"
+#include "data/ZYTopDataController.h"
+#include "kit/automation/Tour.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
+using namespace kit::automation;
+using namespace kit::ui;
+
+namespace {
+
+// Schools the steps subscribe to, by English name as the catalogue has them.
+const QStringList kSampleSchools = {QStringLiteral("Yale University"), QStringLiteral("Brown University"),
+                                    QStringLiteral("Stanford University"), QStringLiteral("Massachusetts Institute of Technology"),
+                                    QStringLiteral("University of California-Berkeley")};
+
+QList<qint32> sampleIndexIDs()
+{
+    QList<qint32> ids;
+    for (const ZYSchool& s : ZYDataController::sharedDataController().getAllSchools()) {
+        if (kSampleSchools.contains(s.E_Name))
+            ids.append(s.IndexID);
+    }
+    return ids;
+}
+
+// The user's subscriptions as the step found them, put back when it ends.
+class Subscriptions {
+public:
+    explicit Subscriptions(const QList<qint32>& wanted)
+        : m_saved(ZYAppDataController::dataController().allSchoolSubscribed())
+    {
+        apply(wanted);
+    }
+    ~Subscriptions() { apply(m_saved); }
+
+private:
+    static void apply(const QList<qint32>& ids)
+    {
+        ZYAppDataController& user = ZYAppDataController::dataController();
+        for (qint32 id : user.allSchoolSubscribed())
+            user.setSchoolSubscribed(id, false);
+        for (qint32 id : ids)
+            user.setSchoolSubscribed(id, true);
+        ZYTopDataController::dataController().clearSubscribedTops();
+    }
+    QList<qint32> m_saved;
+};
+
+ZYSubscriptionTableViewController* pushList(TourContext& ctx)
+{
+    auto* list = new ZYSubscriptionTableViewController;
+    ctx.push(list);
+    return list;
+}
+
+void emptyOnBothHeights(TourContext& ctx)
+{
+    Subscriptions none({});
+    for (bool tall : {false, true}) {
+        ctx.withWindow(tall, [&](Window* window) {
+            auto* nav = new NavigationController(nullptr, SCNavigationBar::customizedBar());
+            nav->setViewControllers({new ViewController, new ZYSubscriptionTableViewController});
+            window->setRootViewController(nav);
+            ctx.settle();
+            ctx.shot(tall ? QStringLiteral("651-subscriptions-empty-568") : QStringLiteral("651-subscriptions-empty-480"));
+        });
+    }
+}
+
+void withSchools(TourContext& ctx)
+{
+    Subscriptions some(sampleIndexIDs());
+    ZYSubscriptionTableViewController* list = pushList(ctx);
+    if (list->subscriptions().isEmpty())
+        ctx.fail(QStringLiteral("no subscribed school listed"));
+    ctx.shot(QStringLiteral("652-subscriptions"));
+}
+
+void manageMode(TourContext& ctx)
+{
+    Subscriptions some(sampleIndexIDs());
+    ZYSubscriptionTableViewController* list = pushList(ctx);
+    list->removeAction();
+    ctx.settle();
+    ctx.shot(QStringLiteral("653-subscriptions-manage"));
+}
+
+void unsubscribeAlert(TourContext& ctx)
+{
+    Subscriptions some(sampleIndexIDs());
+    ZYSubscriptionTableViewController* list = pushList(ctx);
+    if (list->subscriptions().isEmpty()) {
+        ctx.fail(QStringLiteral("no subscribed school listed"));
+        return;
+    }
+    list->tableView()->swipeToDeleteRowAtIndexPath(IndexPath{0, 0});
+    ctx.settle();
+    ctx.shot(QStringLiteral("654-subscriptions-swiped"));
+    list->tableView()->commitDeletionOfRowAtIndexPath(IndexPath{0, 0});
+    ctx.settle();
+    if (!list->confirmationAlert())
+        ctx.fail(QStringLiteral("the confirmation did not show"));
+    ctx.shot(QStringLiteral("655-subscriptions-alert"));
+}
+
+void addScreen(TourContext& ctx)
+{
+    Subscriptions some(sampleIndexIDs().mid(0, 1));
+    pushList(ctx);
+    auto* add = new ZYAddSubscriptionViewController(TableViewStyle::Plain);
+    ctx.push(add);
+    // A couple of checked rows show both pictures.
+    add->tableViewAccessoryButtonTappedForRowWithIndexPath(add->tableView(), IndexPath{0, 1});
+    add->tableViewAccessoryButtonTappedForRowWithIndexPath(add->tableView(), IndexPath{0, 3});
+    ctx.settle();
+    ctx.shot(QStringLiteral("656-subscriptions-add"));
+}
+
+} // namespace
+
+void registerSubscriptionTour()
+{
+    Tour::registerStep(651, QStringLiteral("subscriptions-empty"), emptyOnBothHeights);
+    Tour::registerStep(652, QStringLiteral("subscriptions"), withSchools);
+    Tour::registerStep(653, QStringLiteral("subscriptions-manage"), manageMode);
+    Tour::registerStep(654, QStringLiteral("subscriptions-alert"), unsubscribeAlert);
+    Tour::registerStep(656, QStringLiteral("subscriptions-add"), addScreen);
+}

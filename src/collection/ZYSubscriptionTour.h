@@ -1,0 +1,4 @@
+#pragma once
+
+// The subscription screens' tour steps (orders 650-699).
+void registerSubscriptionTour();

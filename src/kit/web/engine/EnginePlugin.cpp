@@ -1,0 +1,78 @@
+#include "kit/web/engine/EnginePlugin.h"
+
+#include "kit/web/engine/EnginePage.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+namespace kit::webengine {
+
+namespace {
+
+class ResourceSchemeHandler : public QWebEngineUrlSchemeHandler {
+public:
+    ResourceSchemeHandler(ResourceResolver resolver, QObject* parent)
+        : QWebEngineUrlSchemeHandler(parent), m_resolver(std::move(resolver))
+    {
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        if (job->requestMethod() != QByteArrayLiteral("GET")) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        QByteArray body, type;
+        if (!m_resolver || !m_resolver(job->requestUrl(), &body, &type)) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* buffer = new QBuffer(job);
+        buffer->setData(body);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(type, buffer);
+    }
+
+private:
+    ResourceResolver m_resolver;
+};
+
+} // namespace
+
+void EnginePlugin::setUp(const QByteArray& scheme, ResourceResolver resolver)
+{
+    if (!m_scheme.isEmpty() || scheme.isEmpty())
+        return;
+    m_scheme = scheme;
+    m_resolver = std::move(resolver);
+    // Registered before the engine starts (the first profile), which is all the engine asks.
+    QWebEngineUrlScheme s(scheme);
+    s.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    s.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(s);
+}
+
+QWebEngineProfile* EnginePlugin::profile()
+{
+    if (!m_profile) {
+        // No storage name: off the record. The application owns it, so it outlives every page.
+        auto* profile = new QWebEngineProfile(QCoreApplication::instance());
+        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        if (!m_scheme.isEmpty())
+            profile->installUrlSchemeHandler(m_scheme, new ResourceSchemeHandler(m_resolver, profile));
+        m_profile = profile;
+    }
+    return m_profile;
+}
+
+Page* EnginePlugin::createPage(QWidget* parent, PageHooks hooks)
+{
+    return new EnginePage(profile(), parent, std::move(hooks));
+}
+
+} // namespace kit::webengine
