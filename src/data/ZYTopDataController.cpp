@@ -200,9 +200,9 @@ QList<qint32> schoolIDsOf(const QString& list)
 // The publish date of a school's 20th newest headline; none while it has fewer.
 std::optional<qint32> schoolCutDate(SQLite::Database& db, qint32 indexID)
 {
-    SQLite::Statement q(db, (schoolRowsSql(QStringLiteral("publishDate"), QString())
-                             + QStringLiteral(" limit 1 offset %1").arg(kTopsKept - 1))
-                                .toStdString());
+    const QString sql = schoolRowsSql(QStringLiteral("publishDate"), QString())
+        + QStringLiteral(" limit 1 offset %1").arg(kTopsKept - 1);
+    SQLite::Statement q(db, sql.toStdString());
     bindSchoolMember(q, indexID);
     if (!q.executeStep())
         return std::nullopt;
