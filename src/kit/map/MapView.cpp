@@ -93,7 +93,18 @@ void MapView::setRegion(const geo::CoordinateRegion& region, bool animated)
 
 void MapView::setCenterCoordinate(const geo::Coordinate& center, bool animated)
 {
-    setRegion({center, region().span}, animated);
+    // The zoom stays: a span read back from the view would not give it exactly.
+    if (!animated || !ui::Animation::animationsEnabled()) {
+        m_center = center;
+        changed();
+        return;
+    }
+    const QPointF from = geo::Mercator::project(m_center);
+    const QPointF to = geo::Mercator::project(center);
+    ui::Animation::tween(this, 0.3, [this, from, to](double t) {
+        m_center = geo::Mercator::unproject(from + (to - from) * t);
+        changed();
+    });
 }
 
 void MapView::setZoomLevel(double zoom)
@@ -226,6 +237,18 @@ void MapView::setTileURLTemplate(const QString& urlTemplate)
 void MapView::setAttribution(const QString& text)
 {
     m_attribution = text;
+    m_attributionImage = QImage();
+    update();
+}
+
+void MapView::setTileImage(int z, int x, int y, const QImage& image)
+{
+    if (image.isNull())
+        return;
+    const TileKey key{z, x, y};
+    m_pending.remove(key);
+    m_failed.remove(key);
+    m_tiles.insert(key, new QImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
     update();
 }
 
@@ -273,12 +296,14 @@ int MapView::failedVisibleTileCount() const
 
 void MapView::requestTiles()
 {
-    ImageDownloader* downloader = TileSource::downloader();
-    if (!downloader)
-        return;
+    ImageDownloader* downloader = nullptr; // looked up only when a tile is missing
     for (const TileKey& key : visibleTiles()) {
         if (m_tiles.contains(key) || m_pending.contains(key) || m_failed.contains(key))
             continue;
+        if (!downloader)
+            downloader = TileSource::downloader();
+        if (!downloader)
+            return;
         const QUrl url = TileSource::tileURL(m_tileTemplate, key.z, key.x, key.y);
         if (!url.isValid()) {
             m_failed.insert(key);
@@ -290,6 +315,8 @@ void MapView::requestTiles()
             if (forTemplate != m_tileTemplate)
                 return;
             m_pending.remove(key);
+            if (m_tiles.contains(key))
+                return; // handed over meanwhile
             if (image.isNull())
                 m_failed.insert(key);
             else
@@ -343,10 +370,16 @@ void MapView::paintTiles(QPainter& painter, bool* covered)
         return;
     const int n = 1 << tileZoom();
     const double side = world / n;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(side - geo::Mercator::kTileSize) > 0.5);
+    // At a whole zoom a tile goes on the pixel grid unscaled, the cheap blit; between zooms it is
+    // scaled to whole-point edges so neighbours leave no hairline between them.
+    const bool whole = std::abs(side - geo::Mercator::kTileSize) < 1e-6;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
     for (const auto& [k, image] : have) {
         const QPointF topLeft = b.center() + (QPointF(double(k.x) / n, double(k.y) / n) - c) * world;
-        // Whole-point edges so neighbouring tiles leave no hairline between them.
+        if (whole) {
+            painter.drawImage(QPointF(std::round(topLeft.x()), std::round(topLeft.y())), *image);
+            continue;
+        }
         const QRectF target(QPointF(std::floor(topLeft.x()), std::floor(topLeft.y())),
                             QPointF(std::ceil(topLeft.x() + side), std::ceil(topLeft.y() + side)));
         painter.drawImage(target, *image);
@@ -444,15 +477,21 @@ void MapView::paintAttribution(QPainter& painter)
 {
     if (m_tileTemplate.isEmpty() || m_attribution.isEmpty())
         return;
-    const QFont font = ui::Font::systemFontOfSize(9);
-    const QSizeF s = ui::sizeWithFont(m_attribution, font);
-    const QRectF r(bounds().right() - s.width() - 8, bounds().bottom() - s.height() - 2, s.width() + 8, s.height() + 2);
-    painter.save();
-    painter.fillRect(r, QColor(255, 255, 255, 190));
-    painter.setFont(font);
-    painter.setPen(QColor(0x33, 0x33, 0x33));
-    painter.drawText(r, Qt::AlignCenter, m_attribution);
-    painter.restore();
+    // Laid out once: the text is the same in every frame of a pan.
+    if (m_attributionImage.isNull()) {
+        const QFont font = ui::Font::systemFontOfSize(9);
+        const QSizeF s = ui::sizeWithFont(m_attribution, font);
+        const double scale = std::max(1.0, devicePixelRatioF());
+        m_attributionImage = QImage((QSizeF(s.width() + 8, s.height() + 2) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_attributionImage.setDevicePixelRatio(scale);
+        m_attributionImage.fill(QColor(255, 255, 255, 190));
+        QPainter p(&m_attributionImage);
+        p.setFont(font);
+        p.setPen(QColor(0x33, 0x33, 0x33));
+        p.drawText(QRectF(0, 0, s.width() + 8, s.height() + 2), Qt::AlignCenter, m_attribution);
+    }
+    const QSizeF size = m_attributionImage.deviceIndependentSize();
+    painter.drawImage(QPointF(bounds().right() - size.width(), bounds().bottom() - size.height()), m_attributionImage);
 }
 
 int MapView::pinAt(const QPointF& p) const

@@ -94,6 +94,8 @@ public:
     int loadedVisibleTileCount() const;
     int failedVisibleTileCount() const;
     bool isLoadingTiles() const { return !m_pending.isEmpty(); }
+    // A decoded tile at hand, as if it had arrived (benchmarks, a cache of the app's own).
+    void setTileImage(int z, int x, int y, const QImage& image);
 
     // The whole map (base layer, tiles, pins, callout, attribution) into a painter, in points.
     void render(QPainter& painter);
@@ -145,6 +147,7 @@ private:
     int m_selected = -1;
     QString m_tileTemplate;
     QString m_attribution;
+    QImage m_attributionImage;
     QCache<TileKey, QImage> m_tiles;
     QSet<TileKey> m_pending;
     QSet<TileKey> m_failed;
