@@ -129,6 +129,7 @@ kit::map::MapView* pushMap(TourContext& ctx)
     // The local content service draws the tiles the tour shows.
     map->mapView()->setTileURLTemplate(kit::BuildSettings::shared().contentServiceBaseURL()
                                        + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
+    map->mapView()->setAttribution(QStringLiteral("U.S. Census Bureau"));
     // Far enough out that the state outlines show.
     map->mapView()->setZoomLevel(7);
     return map->mapView();
