@@ -1,5 +1,6 @@
 #include "kit/platform/ImageDownloader.h"
 
+#include "kit/core/BuildSettings.h"
 #include "kit/core/Paths.h"
 #include "kit/platform/HttpRequest.h"
 
@@ -184,6 +185,7 @@ void ImageDownloader::download(const QByteArray& key)
     Pending& p = m_pending[key];
     auto* request = new HttpRequest(p.url);
     request->setTimeoutSeconds(m_timeout);
+    request->setMaxBodyBytes(BuildSettings::shared().maxImageBytes());
     p.request = request;
     connect(request, &HttpRequest::didFail, this, [this, key](HttpRequest*) {
         if (m_pending.contains(key)) {
