@@ -1,0 +1,289 @@
+#include "schools/search/ZYSchoolSearchDataSource.h"
+
+#include "data/ZYDataController.h"
+#include "kit/core/UserDefaults.h"
+#include "schools/search/ZYSchoolOrder.h"
+#include "schools/search/ZYSchoolRankingMapping.h"
+#include "schools/search/ZYSchoolSearchIndex.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+void removeAll(QStringList& list, const QString& item) { list.removeAll(item); }
+
+QStringList unique(const QStringList& items)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& s : items)
+        if (!seen.contains(s)) {
+            seen.insert(s);
+            out.append(s);
+        }
+    return out;
+}
+
+} // namespace
+
+ZYSchoolSearchDataSource& ZYSchoolSearchDataSource::dataSource()
+{
+    static ZYSchoolSearchDataSource shared;
+    return shared;
+}
+
+ZYSchoolSearchDataSource::ZYSchoolSearchDataSource(const ZYSchoolRankingMapping* mapping)
+    : m_mapping(mapping)
+{
+}
+
+ZYSchoolSearchDataSource::~ZYSchoolSearchDataSource() = default;
+
+const ZYSchoolRankingMapping& ZYSchoolSearchDataSource::mapping() const
+{
+    return m_mapping ? *m_mapping : ZYSchoolRankingMapping::mapping();
+}
+
+// --- states ---
+
+void ZYSchoolSearchDataSource::selectArea(const QString& area)
+{
+    if (area.isNull())
+        return;
+    if (!m_selectedAreas.contains(area))
+        m_selectedAreas.append(area);
+    m_allAreas = false;
+    dropCitiesOutsideChosenStates({});
+}
+
+void ZYSchoolSearchDataSource::deSelectArea(const QString& area)
+{
+    if (!m_selectedAreas.contains(area))
+        return;
+    removeAll(m_selectedAreas, area);
+    if (m_selectedAreas.isEmpty())
+        m_allAreas = true;
+    dropCitiesOutsideChosenStates({area});
+}
+
+void ZYSchoolSearchDataSource::setAllAreasSelected(bool all)
+{
+    if (all) {
+        const QStringList removed = m_selectedAreas;
+        m_selectedAreas.clear();
+        m_allAreas = true;
+        dropCitiesOutsideChosenStates(removed);
+    } else {
+        m_allAreas = m_selectedAreas.isEmpty();
+    }
+}
+
+void ZYSchoolSearchDataSource::dropCitiesOutsideChosenStates(const QStringList& removedStates)
+{
+    if (m_selectedCities.isEmpty())
+        return;
+    ZYDataController& catalogue = ZYDataController::sharedDataController();
+    QSet<QString> keep;
+    for (const QString& state : std::as_const(m_selectedAreas))
+        for (const QString& city : catalogue.getCitiesByArea(state))
+            keep.insert(city);
+    QSet<QString> leaving;
+    if (m_selectedAreas.isEmpty())
+        for (const QString& state : removedStates)
+            for (const QString& city : catalogue.getCitiesByArea(state))
+                leaving.insert(city);
+    QStringList cities;
+    for (const QString& city : std::as_const(m_selectedCities)) {
+        const bool stays = m_selectedAreas.isEmpty() ? !leaving.contains(city) : keep.contains(city);
+        if (stays)
+            cities.append(city);
+    }
+    m_selectedCities = cities;
+    m_allCities = m_selectedCities.isEmpty();
+}
+
+// --- cities ---
+
+void ZYSchoolSearchDataSource::selectCity(const QString& city)
+{
+    if (city.isNull())
+        return;
+    if (!m_selectedCities.contains(city))
+        m_selectedCities.append(city);
+    m_allCities = false;
+}
+
+void ZYSchoolSearchDataSource::deSelectCity(const QString& city)
+{
+    removeAll(m_selectedCities, city);
+    if (m_selectedCities.isEmpty())
+        m_allCities = true;
+}
+
+void ZYSchoolSearchDataSource::setAllCitiesSelected(bool all)
+{
+    if (all) {
+        m_selectedCities.clear();
+        m_allCities = true;
+    } else {
+        m_allCities = m_selectedCities.isEmpty();
+    }
+}
+
+// --- ranking bands ---
+
+void ZYSchoolSearchDataSource::selectRankingDescription(const QString& description)
+{
+    if (description.isNull())
+        return;
+    if (!m_selectedRankings.contains(description))
+        m_selectedRankings.append(description);
+    m_allRankings = false;
+}
+
+void ZYSchoolSearchDataSource::deSelectRankingDescription(const QString& description)
+{
+    removeAll(m_selectedRankings, description);
+    if (m_selectedRankings.isEmpty())
+        m_allRankings = true;
+}
+
+void ZYSchoolSearchDataSource::setAllRankingDescriptionsSelected(bool all)
+{
+    if (all) {
+        m_selectedRankings.clear();
+        m_allRankings = true;
+    } else {
+        m_allRankings = m_selectedRankings.isEmpty();
+    }
+}
+
+// --- keyword ---
+
+void ZYSchoolSearchDataSource::setKeyWord(const QString& keyWord)
+{
+    if (keyWord.isNull())
+        return;
+    m_keyWord = keyWord.trimmed();
+}
+
+void ZYSchoolSearchDataSource::reset()
+{
+    m_selectedAreas.clear();
+    m_selectedCities.clear();
+    m_selectedRankings.clear();
+    m_allAreas = m_allCities = m_allRankings = true;
+    m_keyWord = QString();
+    m_lastQualities.clear();
+}
+
+// --- lists ---
+
+QStringList ZYSchoolSearchDataSource::getAvailableAreas() const
+{
+    return ZYDataController::sharedDataController().getAllAreas();
+}
+
+QStringList ZYSchoolSearchDataSource::getAvailableCities() const
+{
+    ZYDataController& catalogue = ZYDataController::sharedDataController();
+    if (m_allAreas)
+        return catalogue.getAllCities();
+    QStringList cities;
+    for (const QString& state : m_selectedAreas)
+        cities += catalogue.getCitiesByArea(state);
+    return unique(cities);
+}
+
+QStringList ZYSchoolSearchDataSource::getAvailableRankingDescription() const
+{
+    return mapping().getAllPmDescriptions();
+}
+
+QList<ZYSchool> ZYSchoolSearchDataSource::allSchools()
+{
+    return ZYDataController::sharedDataController().getAllSchools();
+}
+
+QString ZYSchoolSearchDataSource::catalogueSignature()
+{
+    const QFileInfo file(ZYDataController::databasePath());
+    if (!file.exists())
+        return QString();
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(file.size())
+        .arg(file.lastModified().toMSecsSinceEpoch())
+        .arg(file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch())
+        .arg(kit::UserDefaults::standard().stringForKey(
+            QString::fromLatin1(ZYDataController::kLocalDatabaseVersionKey)));
+}
+
+const ZYSchoolSearchIndex& ZYSchoolSearchDataSource::searchIndex(const QList<ZYSchool>& catalogue)
+{
+    const QString signature = catalogueSignature();
+    if (!m_index || signature != m_indexSignature || signature.isEmpty()) {
+        m_index = std::make_unique<ZYSchoolSearchIndex>(catalogue, ZYSchoolSearchIndex::loadAliases());
+        m_indexSignature = signature;
+    }
+    return *m_index;
+}
+
+QList<ZYSchool> ZYSchoolSearchDataSource::schoolsWithOptions()
+{
+    m_lastQualities.clear();
+    const QList<ZYSchool> all = allSchools();
+    QList<ZYSchool> result;
+    result.reserve(all.size());
+
+    const QSet<QString> states(m_selectedAreas.cbegin(), m_selectedAreas.cend());
+    const QSet<QString> cities(m_selectedCities.cbegin(), m_selectedCities.cend());
+    for (const ZYSchool& s : all) {
+        // States by the state column (a same-named city elsewhere is not in them); chosen
+        // cities narrow further. With every city and state nothing is filtered here.
+        if (!states.isEmpty() && !states.contains(s.state))
+            continue;
+        if (!cities.isEmpty() && !cities.contains(s.City))
+            continue;
+        result.append(s);
+    }
+
+    if (!m_selectedRankings.isEmpty())
+        result = mapping().schoolsInAnyPmDescription(result, m_selectedRankings);
+
+    if (!m_keyWord.isEmpty()) {
+        const QHash<qint32, int> qualities = searchIndex(all).qualities(m_keyWord);
+        QList<ZYSchool> kept;
+        for (const ZYSchool& s : std::as_const(result)) {
+            const auto it = qualities.constFind(s.IndexID);
+            if (it != qualities.cend()) {
+                kept.append(s);
+                m_lastQualities.insert(s.IndexID, it.value());
+            }
+        }
+        std::stable_sort(kept.begin(), kept.end(), [&](const ZYSchool& a, const ZYSchool& b) {
+            return m_lastQualities.value(a.IndexID) < m_lastQualities.value(b.IndexID);
+        });
+        result = kept;
+    }
+    return result;
+}
+
+void ZYSchoolSearchDataSource::sortResult(QList<ZYSchool>& schools, int tab, int direction) const
+{
+    ZYSchoolOrder::sort(schools, tab, direction);
+    if (m_lastQualities.isEmpty())
+        return;
+    std::stable_sort(schools.begin(), schools.end(), [&](const ZYSchool& a, const ZYSchool& b) {
+        return m_lastQualities.value(a.IndexID, ZYSchoolSearchIndex::Inside + 1)
+            < m_lastQualities.value(b.IndexID, ZYSchoolSearchIndex::Inside + 1);
+    });
+}
+
+bool ZYSchoolSearchDataSource::isSchoolContainedInArray(const ZYSchool& school, const QList<ZYSchool>& schools)
+{
+    return std::any_of(schools.cbegin(), schools.cend(),
+                       [&](const ZYSchool& s) { return s.ContentID == school.ContentID; });
+}

@@ -1,0 +1,220 @@
+#include "data/DataFixtures.h"
+#include "schools/search/ZYSchoolOrder.h"
+#include "schools/search/ZYSchoolSearchDataSource.h"
+#include "schools/search/ZYSchoolSearchIndex.h"
+#include "support/Stores.h"
+#include "support/TestHome.h"
+
+#include <QSet>
+#include <QtTest>
+#include <memory>
+
+using fixtures::Row;
+
+namespace {
+constexpr qint32 kHarvard = 166027;
+constexpr qint32 kMIT = 166683;
+} // namespace
+
+class tst_SchoolSearchIndex : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void normalize_data();
+    void normalize();
+    void pinyin();
+    void findsFirst_data();
+    void findsFirst();
+    void finds_data();
+    void finds();
+    void keepsEverySubstringMatch_data();
+    void keepsEverySubstringMatch();
+    void wildcardsAndBlanksFindNothing_data();
+    void wildcardsAndBlanksFindNothing();
+    void everyRankedSchoolHasAnAlias();
+    void newCatalogueRebuildsTheIndex();
+
+private:
+    QList<ZYSchool> searchByRank(const QString& keyword);
+    std::unique_ptr<testing::TestHome> m_home;
+    QList<ZYSchool> m_all;
+};
+
+void tst_SchoolSearchIndex::initTestCase()
+{
+    fixtures::preferMemoryTemporaryFolder();
+    m_home = std::make_unique<testing::TestHome>();
+    testing::resetStores();
+    m_all = ZYDataController::sharedDataController().getAllSchools();
+    QCOMPARE(m_all.size(), 1504);
+}
+
+void tst_SchoolSearchIndex::cleanupTestCase()
+{
+    m_home.reset();
+    testing::resetStores();
+}
+
+QList<ZYSchool> tst_SchoolSearchIndex::searchByRank(const QString& keyword)
+{
+    // The shared holder keeps its index between searches.
+    ZYSchoolSearchDataSource& ds = ZYSchoolSearchDataSource::dataSource();
+    ds.reset();
+    ds.setKeyWord(keyword);
+    QList<ZYSchool> found = ds.schoolsWithOptions();
+    ds.sortResult(found, ZYSchoolOrder::Rank, ZYSchoolOrder::Descending);
+    return found;
+}
+
+void tst_SchoolSearchIndex::normalize_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("normal");
+    QTest::newRow("case and spaces") << "Johns  HOPKINS" << "johnshopkins";
+    QTest::newRow("punctuation") << "St. Olaf's" << "stolafs";
+    QTest::newRow("ampersand") << "Texas A & M" << "texasam";
+    QTest::newRow("chinese kept") << "迈阿密大学（佛罗里达州）" << "迈阿密大学佛罗里达州";
+    QTest::newRow("only punctuation") << "_%\\" << "";
+}
+
+void tst_SchoolSearchIndex::normalize()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, normal);
+    QCOMPARE(ZYSchoolSearchIndex::normalize(text), normal);
+}
+
+void tst_SchoolSearchIndex::pinyin()
+{
+    QCOMPARE(ZYSchoolSearchIndex::pinyinSyllables(QStringLiteral("哈佛大学")), (QStringList{"ha", "fu", "da", "xue"}));
+    // Searched both as ICU reads it and as the name is read.
+    QCOMPARE(ZYSchoolSearchIndex::pinyinReadings(QStringLiteral("哈佛大学")),
+             (QList<QStringList>{{"ha", "fu", "da", "xue"}, {"ha", "fo", "da", "xue"}}));
+    QCOMPARE(ZYSchoolSearchIndex::pinyinReadings(QStringLiteral("耶鲁大学")).size(), 1);
+    QCOMPARE(ZYSchoolSearchIndex::pinyinSyllables(QStringLiteral("麻省理工学院")),
+             (QStringList{"ma", "sheng", "li", "gong", "xue", "yuan"}));
+    QCOMPARE(ZYSchoolSearchIndex::pinyinSyllables(QStringLiteral("UC伯克利")), (QStringList{"uc", "bo", "ke", "li"}));
+}
+
+void tst_SchoolSearchIndex::findsFirst_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<qint32>("first");
+    for (const char* k : {"harvard", "Harvard", "哈佛", "hf", "hafo", "ha fo", "HaFo"})
+        QTest::newRow(k) << QString::fromUtf8(k) << kHarvard;
+    QTest::newRow("shengdiyage") << "shengdiyage" << 122409;
+    QTest::newRow("elegang") << "elegang" << 209551;
+    for (const char* k : {"MIT", "mit", "麻省理工", "mslg", "mashengligong", "Massachusetts Institute"})
+        QTest::newRow(k) << QString::fromUtf8(k) << kMIT;
+    QTest::newRow("UCLA") << "UCLA" << 110662;
+    QTest::newRow("UC Berkeley") << "UC Berkeley" << 110635;
+    QTest::newRow("加州大学伯克利") << "加州大学伯克利" << 110635;
+    QTest::newRow("NYU") << "NYU" << 193900;
+    QTest::newRow("USC") << "USC" << 123961;
+    QTest::newRow("南加大") << "南加大" << 123961;
+    QTest::newRow("CMU") << "CMU" << 211440;
+    QTest::newRow("Caltech") << "Caltech" << 110404;
+    QTest::newRow("UIUC") << "UIUC" << 145637;
+    QTest::newRow("UNC") << "UNC" << 199120;
+    QTest::newRow("Penn State") << "Penn State" << 495767;
+    QTest::newRow("宾大") << "宾大" << 215062;
+    QTest::newRow("Johns hopkins") << "Johns hopkins" << 162928;
+}
+
+void tst_SchoolSearchIndex::findsFirst()
+{
+    QFETCH(QString, keyword);
+    QFETCH(qint32, first);
+    const QList<ZYSchool> found = searchByRank(keyword);
+    QVERIFY2(!found.isEmpty(), qPrintable(keyword));
+    QCOMPARE(found.first().IndexID, first);
+}
+
+void tst_SchoolSearchIndex::finds_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("eName");
+    QTest::newRow("st. olaf") << "st. olaf" << "St Olaf College";
+    QTest::newRow("stolaf") << "stolaf" << "St Olaf College";
+    QTest::newRow("texas a&m") << "texas a&m" << "Texas A & M University-College Station";
+}
+
+void tst_SchoolSearchIndex::finds()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, eName);
+    bool seen = false;
+    for (const ZYSchool& s : searchByRank(keyword))
+        seen = seen || s.E_Name == eName;
+    QVERIFY2(seen, qPrintable(keyword));
+}
+
+void tst_SchoolSearchIndex::keepsEverySubstringMatch_data()
+{
+    QTest::addColumn<QString>("keyword");
+    for (const char* k : {"college", "大学", "Saint", "-", "'", "&", "州立", "tech", "of T", "."})
+        QTest::newRow(k) << QString::fromUtf8(k);
+}
+
+void tst_SchoolSearchIndex::keepsEverySubstringMatch()
+{
+    QFETCH(QString, keyword);
+    QSet<qint32> found;
+    for (const ZYSchool& s : searchByRank(keyword))
+        found.insert(s.IndexID);
+    const QList<ZYSchool> plain = ZYDataController::sharedDataController().getSchoolsWithKeyword(keyword);
+    QVERIFY(!plain.isEmpty());
+    for (const ZYSchool& s : plain)
+        QVERIFY2(found.contains(s.IndexID), qPrintable(s.E_Name));
+}
+
+void tst_SchoolSearchIndex::wildcardsAndBlanksFindNothing_data()
+{
+    QTest::addColumn<QString>("keyword");
+    for (const char* k : {"_", "%", "\\", "__", "%%", "zzqxj"})
+        QTest::newRow(k) << QString::fromUtf8(k);
+}
+
+void tst_SchoolSearchIndex::wildcardsAndBlanksFindNothing()
+{
+    QFETCH(QString, keyword);
+    QVERIFY(searchByRank(keyword).isEmpty());
+    ZYSchoolSearchIndex index(m_all, {});
+    QVERIFY(index.search(QStringLiteral("   ")).isEmpty());
+}
+
+void tst_SchoolSearchIndex::everyRankedSchoolHasAnAlias()
+{
+    const QHash<qint32, QStringList> aliases = ZYSchoolSearchIndex::loadAliases();
+    for (const ZYSchool& s : m_all)
+        if (ZYSchoolOrder::isRanked(s.USnews_Pm))
+            QVERIFY2(!aliases.value(s.IndexID).isEmpty(), qPrintable(s.E_Name));
+}
+
+void tst_SchoolSearchIndex::newCatalogueRebuildsTheIndex()
+{
+    testing::TestHome home;
+    testing::resetStores();
+    const auto one = [](int id, const char* sName) {
+        return Row{{QStringLiteral("IndexID"), id}, {QStringLiteral("S_Name"), QString::fromUtf8(sName)},
+                   {QStringLiteral("E_Name"), QStringLiteral("School %1").arg(id)}};
+    };
+    fixtures::createCatalogue(ZYDataController::databasePath(), {one(1, "哈佛大学")});
+    ZYSchoolSearchDataSource ds;
+    ds.setKeyWord(QStringLiteral("hf"));
+    QCOMPARE(ds.schoolsWithOptions().size(), 1);
+    // A downloaded catalogue replaces the file: the next search reads the new names.
+    fixtures::createCatalogue(ZYDataController::databasePath(), {one(2, "耶鲁大学"), one(3, "杜克大学")});
+    ds.setKeyWord(QStringLiteral("yl"));
+    const QList<ZYSchool> found = ds.schoolsWithOptions();
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first().IndexID, 2);
+    ds.setKeyWord(QStringLiteral("hf"));
+    QVERIFY(ds.schoolsWithOptions().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_SchoolSearchIndex)
+#include "tst_SchoolSearchIndex.moc"
