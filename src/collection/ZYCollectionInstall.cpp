@@ -1,5 +1,13 @@
 #include "collection/ZYCollectionInstall.h"
 
-kit::ui::ViewController* makeCollectionScreen() { return nullptr; }
+#include "collection/ZYCollectionTour.h"
+#include "collection/ZYCollectionViewController.h"
+
+kit::ui::ViewController* makeCollectionScreen() { return new ZYCollectionViewController; }
+
 void installCollectionOpeners() {}
-void registerCollectionTourSteps() {}
+
+void registerCollectionTourSteps()
+{
+    registerCollectionScreenTourSteps();
+}

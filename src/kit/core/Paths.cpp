@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStandardPaths>
 
 namespace kit {
 
@@ -68,6 +69,14 @@ QString Paths::preferencesDirectory()
     if (!r.isEmpty())
         return ensured(r + QStringLiteral("/Library/Preferences"));
     return ensured(xdgBase("XDG_CONFIG_HOME", ".config") + QStringLiteral("/plenx"));
+}
+
+QString Paths::picturesDirectory()
+{
+    const QString r = root();
+    if (!r.isEmpty())
+        return r + QStringLiteral("/Pictures");
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 }
 
 QString Paths::resourceDirectory()

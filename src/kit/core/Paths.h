@@ -12,6 +12,8 @@ public:
     static QString documentsDirectory();   // school catalogue, user data
     static QString cachesDirectory();      // headline cache, image cache
     static QString preferencesDirectory(); // user defaults, user settings file
+    // The user's pictures folder (XDG_PICTURES_DIR), ROOT/Pictures under a root; not created.
+    static QString picturesDirectory();
     static QString resourceDirectory();    // everything shipped under resources/ (PLENX_RESOURCE_DIR overrides)
 
     // An empty root returns to the environment / XDG defaults.

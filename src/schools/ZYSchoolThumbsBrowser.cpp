@@ -1,0 +1,256 @@
+#include "schools/ZYSchoolThumbsBrowser.h"
+
+#include "app/chrome/ZYScreenOpeners.h"
+#include "app/chrome/ZYToolbarSupport.h"
+#include "data/ZYAppDataController.h"
+#include "kit/core/BuildSettings.h"
+#include "kit/core/Log.h"
+#include "kit/overlays/AlertView.h"
+#include "kit/overlays/OverlayView.h"
+#include "kit/overlays/ProgressHUD.h"
+#include "kit/photos/PhotoAlbum.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/NavigationItem.h"
+#include "kit/ui/Toolbar.h"
+#include "kit/ui/Transition.h"
+#include "schools/ZYSchoolThumbsPhotoSource.h"
+
+#include <QBuffer>
+
+using namespace kit::ui;
+
+namespace {
+
+Button* toolbarButton(const QString& image, const QString& name, const QString& label)
+{
+    auto* button = new Button(Button::Type::Custom, QRectF(0, 0, 70, 19));
+    button->setObjectName(name);
+    button->setAccessibilityLabel(label);
+    button->setBackgroundImage(image);
+    return button;
+}
+
+} // namespace
+
+ZYSchoolThumbsBrowser::ZYSchoolThumbsBrowser(ZYSchoolThumbsPhotoSource* source, int index, QObject* parent)
+    : kit::PhotoBrowser(source, index, parent), m_source(source)
+{
+    setHidesBottomBarWhenPushed(false);
+}
+
+ZYSchoolThumbsBrowser::~ZYSchoolThumbsBrowser() = default;
+
+ZYSchoolThumbsPhotoSource* ZYSchoolThumbsBrowser::photoSource() const
+{
+    // Null once a watched source is gone.
+    return dataSource() ? m_source : nullptr;
+}
+
+QWidget* ZYSchoolThumbsBrowser::noticeHost() const
+{
+    if (!isViewLoaded())
+        return nullptr;
+    return kit::OverlayView::windowOf(const_cast<ZYSchoolThumbsBrowser*>(this)->view());
+}
+
+void ZYSchoolThumbsBrowser::viewDidLoad()
+{
+    kit::PhotoBrowser::viewDidLoad();
+    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setBackgroundImage(QStringLiteral("back_button.png"));
+    connect(back, &Control::touchUpInside, this, [this] {
+        if (NavigationController* nav = navigationController())
+            nav->popViewControllerAnimated(true);
+    });
+    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+
+    m_collectButton = toolbarButton(QStringLiteral("collection_no_icon.png"), QStringLiteral("photoCollectButton"),
+                                    QStringLiteral("收藏"));
+    connect(m_collectButton, &Control::touchUpInside, this, &ZYSchoolThumbsBrowser::collect);
+    m_saveButton = toolbarButton(QStringLiteral("download_no_icon.png"), QStringLiteral("photoSaveButton"),
+                                 QStringLiteral("下载"));
+    connect(m_saveButton, &Control::touchUpInside, this, &ZYSchoolThumbsBrowser::save);
+    m_shareButton = toolbarButton(QStringLiteral("share_no_icon.png"), QStringLiteral("photoShareButton"),
+                                  QStringLiteral("分享"));
+    connect(m_shareButton, &Control::touchUpInside, this, &ZYSchoolThumbsBrowser::showShareSheet);
+    setActionItems({new BarButtonItem(m_collectButton, this), new BarButtonItem(m_saveButton, this),
+                    new BarButtonItem(m_shareButton, this)});
+    updateCollectButton();
+}
+
+void ZYSchoolThumbsBrowser::viewWillAppear(bool animated)
+{
+    kit::PhotoBrowser::viewWillAppear(animated);
+    if (NavigationController* nav = navigationController()) {
+        if (Toolbar* toolbar = nav->toolbar();
+            toolbar && !toolbar->findChild<View*>(QStringLiteral("toolbarBackgroundImage"), Qt::FindDirectChildrenOnly))
+            setToolbarBackgroundImageToolbar(QStringLiteral("tool_bar"), toolbar);
+    }
+    updateCollectButton();
+}
+
+void ZYSchoolThumbsBrowser::updateCollectButton()
+{
+    if (!m_collectButton)
+        return;
+    ZYSchoolThumbsPhotoSource* source = photoSource();
+    const std::optional<ZYImage> image = source ? source->ticketAtIndex(currentIndex()) : std::nullopt;
+    const bool marked = image && ZYAppDataController::dataController().isImageMarked(*image);
+    m_collectButton->setBackgroundImage(marked ? QStringLiteral("collection_yes_icon.png")
+                                               : QStringLiteral("collection_no_icon.png"));
+    for (Button* b : {m_collectButton, m_saveButton, m_shareButton})
+        b->setEnabled(image.has_value());
+}
+
+void ZYSchoolThumbsBrowser::collect()
+{
+    ZYSchoolThumbsPhotoSource* source = photoSource();
+    const std::optional<ZYImage> image = source ? source->ticketAtIndex(currentIndex()) : std::nullopt;
+    if (!image)
+        return;
+    ZYAppDataController& user = ZYAppDataController::dataController();
+    const bool marked = !user.isImageMarked(*image);
+    user.setImageMarked(*image, marked);
+    if (QWidget* host = noticeHost()) {
+        if (marked)
+            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_collect_success.png"), QStringLiteral("收藏成功"),
+                                         kit::ProgressHUD::kConfirmationNoticeSeconds);
+        else
+            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_uncollect_success.png"),
+                                         QStringLiteral("取消收藏成功"), kit::ProgressHUD::kConfirmationNoticeSeconds);
+    }
+    updateCollectButton();
+}
+
+void ZYSchoolThumbsBrowser::save()
+{
+    ZYSchoolThumbsPhotoSource* source = photoSource();
+    if (!source)
+        return;
+    const QImage picture = source->cachedImageAtIndex(currentIndex());
+    if (picture.isNull())
+        return; // still loading: nothing to save yet
+    QString error;
+    m_lastSavedPath = kit::PhotoAlbum::saveImage(picture, &error);
+    QWidget* host = noticeHost();
+    if (m_lastSavedPath.isEmpty()) {
+        kit::Log::line(QStringLiteral("saving a photo to the album failed: %1").arg(error));
+        if (host)
+            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_fail.png"), QStringLiteral("下载失败"),
+                                         kit::ProgressHUD::kConfirmationNoticeSeconds);
+        return;
+    }
+    if (host)
+        kit::ProgressHUD::showNotice(host, QStringLiteral("operation_save_success.png"), QStringLiteral("下载成功"),
+                                     kit::ProgressHUD::kConfirmationNoticeSeconds);
+}
+
+void ZYSchoolThumbsBrowser::showShareSheet()
+{
+    ZYSchoolThumbsPhotoSource* source = photoSource();
+    if (!source || !source->ticketAtIndex(currentIndex()) || m_sheet)
+        return;
+    auto* sheet = new kit::ActionSheet(QString(), this, QStringLiteral("取消"), QString(),
+                                       {QStringLiteral("通过社交网络"), QStringLiteral("通过电子邮件"),
+                                        QStringLiteral("通过短信")});
+    sheet->setTag(kShareSheetTag);
+    m_sheet = sheet;
+    NavigationController* nav = navigationController();
+    if (nav && nav->toolbar() && nav->isToolbarShown())
+        sheet->showFromToolbar(nav->toolbar());
+    else
+        sheet->showInView(kit::OverlayView::windowOf(view()));
+}
+
+void ZYSchoolThumbsBrowser::actionSheetDidDismissWithButtonIndex(kit::ActionSheet* sheet, int buttonIndex)
+{
+    if (!sheet || sheet->tag() != kShareSheetTag)
+        return;
+    // Counted from the last button, as the other share sheets do.
+    const int n = sheet->numberOfButtons();
+    if (buttonIndex == n - 2)
+        showSMSPicker();
+    else if (buttonIndex == n - 3)
+        showEmailPicker();
+    else if (buttonIndex == n - 4)
+        showSNSPicker();
+}
+
+void ZYSchoolThumbsBrowser::showSNSPicker()
+{
+    ZYSchoolThumbsPhotoSource* source = photoSource();
+    NavigationController* nav = navigationController();
+    const int i = currentIndex();
+    const std::optional<ZYImage> image = source ? source->ticketAtIndex(i) : std::nullopt;
+    if (!image || !nav || !ZYScreenOpeners::shareEditorOpener())
+        return;
+    ZYShareEditorRequest request;
+    request.sharedImage = source->cachedImageAtIndex(i);
+    request.sourceType = 4;
+    request.sharedURL = source->imageURLAtIndex(i).toString();
+    request.sharedText = source->composeSNSTextContentAtIndex(i);
+    request.sharedDictionary.insert(QStringLiteral("title"), QStringLiteral("【分享Plenx#美国留学#大学美图】"));
+    if (!request.sharedText.isEmpty())
+        request.sharedDictionary.insert(
+            QStringLiteral("summary"),
+            QString(request.sharedText + QLatin1Char(' ')
+                    + kit::BuildSettings::shared().string(QStringLiteral("portalAppDownloadSite"))));
+    if (!image->imageURL.isEmpty())
+        request.sharedDictionary.insert(QStringLiteral("images"), image->imageURL);
+    if (!image->URL.isEmpty())
+        request.sharedDictionary.insert(QStringLiteral("url"), image->URL);
+    nav->view()->addTransition(Transition::moveIn(0.4, Transition::Subtype::FromTop, AnimationCurve::Linear));
+    ZYScreenOpeners::openShareEditor(request, nav);
+}
+
+void ZYSchoolThumbsBrowser::showSMSPicker()
+{
+    ZYSchoolThumbsPhotoSource* source = photoSource();
+    if (!source || !source->ticketAtIndex(currentIndex()) || !kit::MessageComposeViewController::canSendText())
+        return;
+    auto* composer = new kit::MessageComposeViewController;
+    composer->setBody(source->composeSMSTextContentAtIndex(currentIndex()));
+    composer->setMessageComposeDelegate(this);
+    presentModalViewController(composer, true);
+}
+
+void ZYSchoolThumbsBrowser::showEmailPicker()
+{
+    ZYSchoolThumbsPhotoSource* source = photoSource();
+    const int i = currentIndex();
+    if (!source || !source->ticketAtIndex(i))
+        return;
+    if (!kit::MailComposeViewController::canSendMail()) {
+        auto* alert = new kit::AlertView(QString(), QStringLiteral("请先设置邮件账户"), nullptr, QStringLiteral("确定"));
+        alert->show();
+        return;
+    }
+    auto* composer = new kit::MailComposeViewController;
+    composer->setMailComposeDelegate(this);
+    composer->setSubject(source->composeEmailSubjectAtIndex(i));
+    const QImage picture = source->cachedImageAtIndex(i);
+    if (!picture.isNull()) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (picture.save(&buffer, "JPEG", 50))
+            composer->addAttachmentDataMimeTypeFileName(jpeg, QStringLiteral("image/jpeg"), QStringLiteral("image.jpg"));
+    }
+    composer->setMessageBodyIsHTML(source->composeEmailTextContentAtIndex(i), true);
+    presentModalViewController(composer, true);
+}
+
+void ZYSchoolThumbsBrowser::mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController*,
+                                                                        kit::MailComposeResult, const QString&)
+{
+    dismissModalViewControllerAnimated(true);
+}
+
+void ZYSchoolThumbsBrowser::messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController*,
+                                                                          kit::MessageComposeResult)
+{
+    dismissModalViewControllerAnimated(true);
+}
