@@ -40,6 +40,7 @@ signals:
 private:
     ImageDownloader* downloader() const;
     void show(const QImage& image);
+    QSize pixelSize() const;
 
     QUrl m_url;
     QPointer<ImageDownloader> m_downloader;
