@@ -3,6 +3,7 @@
 #include "kit/platform/ImageDownloader.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QtMath>
 #include <QPixmap>
 
@@ -15,6 +16,12 @@ namespace {
 QCache<QString, QPixmap>& shownPictures()
 {
     static QCache<QString, QPixmap> cache(24 * 1024 * 1024);
+    // Pixmaps must go while the application still exists, not with the statics after it.
+    static const bool cleared = [] {
+        qAddPostRoutine([] { shownPictures().clear(); });
+        return true;
+    }();
+    Q_UNUSED(cleared);
     return cache;
 }
 
