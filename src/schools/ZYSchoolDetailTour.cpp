@@ -81,6 +81,12 @@ void shootOverview(TourContext& ctx, qint32 indexID, const QString& name)
         return;
     ctx.shot(name + QStringLiteral("-top"));
     TableView* table = detail->overviewViewController()->schoolTableView();
+    const int mapSection = int(detail->overviewViewController()->sections().indexOf(ZYSchoolOverviewViewController::SectionMap));
+    if (mapSection > 0) {
+        table->scrollToRowAtIndexPath(IndexPath{mapSection, 0}, TableViewScrollPosition::Top, false);
+        waitForTiles(ctx, table->findChild<kit::map::MapView*>());
+        ctx.shot(name + QStringLiteral("-map"));
+    }
     const int last = table->numberOfSections() - 1;
     table->scrollToRowAtIndexPath(IndexPath{last, table->numberOfRowsInSection(last) - 1}, TableViewScrollPosition::Bottom,
                                   false);
