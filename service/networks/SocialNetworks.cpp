@@ -1,4 +1,5 @@
 #include "NetworkState.h"
+#include "ShareEndpoints.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -193,6 +194,10 @@ void SocialNetworks::install(httplib::Server& server)
     installTencent(*m_state, server);
     installQzone(*m_state, server);
     installRenren(*m_state, server);
+    installSinaShare(*m_state, server);
+    installTencentShare(*m_state, server);
+    installQzoneShare(*m_state, server);
+    installRenrenShare(*m_state, server);
 }
 
 void SocialNetworks::stop()

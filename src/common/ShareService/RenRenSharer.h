@@ -1,6 +1,8 @@
 #pragma once
 #include "SHSOAuth2Sharer.h"
 
+#include <QPointer>
+
 // Renren: implicit grant; REST calls to "<site>/restserver.do" signed with the secret.
 // Unbinding removes the token, its expiry and the site's cookies (graph and widget pages).
 class RenRenSharer : public SHSOAuth2Sharer {
@@ -18,11 +20,17 @@ public:
     void shareText(const QString& text) override;
     void shareTextAndImage(const QString& text, const QImage& image) override;
 
+    // The REST "sig": the text fields sorted by name regardless of case, "name=value" joined
+    // without separator, then the secret; MD5 as lower-case hex.
+    static QString signatureOf(const QList<QPair<QString, QString>>& fields, const QString& secret);
+
 protected:
     enum Tag { ShareTag = 50 };
     void answerArrived(int tag, kit::HttpRequest* request, bool failed) override;
     void shareAnswerArrived(kit::HttpRequest* request, bool failed);
+    void sendShare(kit::HttpRequest* request);
 
 private:
     QUrl m_site;
+    QPointer<kit::HttpRequest> m_share;
 };

@@ -1,6 +1,7 @@
 #include "SinaWeiboSharer.h"
 
 #include "SHSCookies.h"
+#include "SHSShareTimeout.h"
 #include "SHSSinaAuthorizationController.h"
 #include "oauth/SHSConfig.h"
 #include "oauth/SHSMultipartForm.h"
@@ -88,13 +89,27 @@ void SinaWeiboSharer::answerArrived(int tag, kit::HttpRequest* request, bool fai
         finishVerification();
         return;
     }
-    if (tag != ApiTag)
+    if (tag != ApiTag && tag != FollowTag)
         return;
+    // Success is a 2xx whose body is the network's JSON object without an error code.
     int errorCode = 0;
-    const QJsonObject answer = QJsonDocument::fromJson(request->responseData()).object();
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(request->responseData(), &parseError);
+    const QJsonObject answer = doc.object();
     if (answer.value(QStringLiteral("error_code")).isDouble())
         errorCode = answer.value(QStringLiteral("error_code")).toInt();
-    requestDidFinish(!failed && isSuccessStatus(request->responseStatusCode()) && errorCode == 0, errorCode);
+    else if (answer.contains(QStringLiteral("error_code")))
+        errorCode = -1;
+    const bool ok = !failed && isSuccessStatus(request->responseStatusCode()) && parseError.error == QJsonParseError::NoError
+        && doc.isObject() && !answer.contains(QStringLiteral("error")) && errorCode == 0;
+    if (tag == FollowTag) {
+        m_follow = nullptr;
+        if (errorCode == 21332)
+            ClearToken();
+        return;
+    }
+    m_request = nullptr;
+    requestDidFinish(ok, errorCode);
 }
 
 void SinaWeiboSharer::requestDidFinish(bool ok, int errorCode)
@@ -114,8 +129,12 @@ void SinaWeiboSharer::loadRequestWithMethodNameHttpMethodParamsPostDataType(cons
                                                                            const QList<QPair<QString, QVariant>>& params,
                                                                            PostDataType postDataType)
 {
-    if (m_request)
-        m_request->cancel();
+    // Only a request of the same kind is replaced: the follow sent after an authorization must
+    // not cancel the share that waited for it.
+    const bool follow = methodName == QLatin1String("friendships/create.json");
+    QPointer<kit::HttpRequest>& slot = follow ? m_follow : m_request;
+    if (slot)
+        slot->cancel();
     QUrl address = withPath(m_apiBase, u'/' + methodName);
     QList<QPair<QString, QString>> texts{{QStringLiteral("access_token"), accessToken()}};
     QList<QPair<QString, QByteArray>> files;
@@ -136,8 +155,9 @@ void SinaWeiboSharer::loadRequestWithMethodNameHttpMethodParamsPostDataType(cons
     } else {
         request->setPostBody(formBody(texts), "application/x-www-form-urlencoded; charset=utf-8");
     }
-    m_request = request;
-    send(request, ApiTag);
+    request->setDeadlineSeconds(SHSShareTimeout::seconds());
+    slot = request;
+    send(request, follow ? FollowTag : ApiTag);
 }
 
 void SinaWeiboSharer::addFriends()

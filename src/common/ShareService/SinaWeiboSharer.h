@@ -5,8 +5,8 @@
 #include <QVariant>
 
 // Sina Weibo: authorization-code grant on its own page, the code exchanged for a token with the
-// application secret; API requests to "<site>/2/<method>" with the token. At most one API
-// request in flight: a new one cancels the previous.
+// application secret; API requests to "<site>/2/<method>" with the token. At most one share and
+// one follow in flight: a new one cancels the previous of its kind.
 class SinaWeiboSharer : public SHSOAuth2Sharer {
     Q_OBJECT
 public:
@@ -36,7 +36,7 @@ public:
                                                               PostDataType postDataType);
 
 protected:
-    enum Tag { AccessTokenTag = 10, ApiTag = 20 };
+    enum Tag { AccessTokenTag = 10, ApiTag = 20, FollowTag = 30 };
     void answerArrived(int tag, kit::HttpRequest* request, bool failed) override;
     // An API answer: `ok` a 2xx with a readable body; `errorCode` the network's code, 0 if none.
     void requestDidFinish(bool ok, int errorCode);
@@ -44,5 +44,5 @@ protected:
 private:
     QString m_uid;
     QUrl m_site, m_apiBase;
-    QPointer<kit::HttpRequest> m_request;
+    QPointer<kit::HttpRequest> m_request, m_follow;
 };

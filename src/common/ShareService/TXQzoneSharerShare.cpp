@@ -1,5 +1,6 @@
 #include "TXQzoneSharer.h"
 
+#include "SHSShareTimeout.h"
 #include "oauth/SHSOAuth1Signer.h"
 
 #include <QJsonDocument>
@@ -20,7 +21,8 @@ QUrl sitePath(QUrl site, const QString& tail)
 
 void TXQzoneSharer::shareText(const QString& text)
 {
-    if (!isVerified() || text.isNull())
+    // The text is not sent (the editor's fields are), so an empty one still shares.
+    if (!isVerified())
         return;
     shareTextAndImage(text, QImage());
 }
@@ -47,21 +49,24 @@ void TXQzoneSharer::shareTextAndImage(const QString&, const QImage&)
     fields.append({QStringLiteral("openid"), openId()});
     auto* request = new kit::HttpRequest(sitePath(m_site, QStringLiteral("/share/add_share")));
     request->setPostBody(SHSOAuth1Signer::encodeQuery(fields), "application/x-www-form-urlencoded; charset=utf-8");
+    request->setDeadlineSeconds(SHSShareTimeout::seconds());
     send(request, ShareTag);
 }
 
 void TXQzoneSharer::shareAnswerArrived(kit::HttpRequest* request, bool failed)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(request->responseData());
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(request->responseData(), &error);
     const QJsonObject o = doc.object();
-    const bool ok = !failed && isSuccessStatus(request->responseStatusCode()) && doc.isObject() && !o.isEmpty()
-        && o.value(QStringLiteral("ret")).toInt(0) == 0;
+    const QJsonValue ret = o.value(QStringLiteral("ret"));
+    const bool ok = !failed && isSuccessStatus(request->responseStatusCode()) && error.error == QJsonParseError::NoError
+        && doc.isObject() && ret.isDouble() && ret.toInt() == 0;
     if (ok) {
         reportFinishShare();
         return;
     }
-    // 100013: the token is no longer taken.
-    if (o.value(QStringLiteral("ret")).toInt(0) == 100013)
+    // Only 100013 says the token is no longer taken; other failures keep the binding.
+    if (!failed && ret.isDouble() && ret.toInt() == 100013)
         ClearToken();
     reportFailShare();
 }

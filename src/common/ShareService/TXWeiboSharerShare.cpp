@@ -1,5 +1,6 @@
 #include "TXWeiboSharer.h"
 
+#include "SHSShareTimeout.h"
 #include "oauth/SHSMultipartForm.h"
 
 #include <QBuffer>
@@ -31,6 +32,7 @@ void TXWeiboSharer::shareText(const QString& text)
     kit::HttpRequest* request =
         signedRequest("POST", sitePath(m_site, QStringLiteral("/api/t/add")), accessToken(), {}, {}, fields);
     request->setPostBody(SHSOAuth1Signer::encodeQuery(fields), "application/x-www-form-urlencoded");
+    request->setDeadlineSeconds(SHSShareTimeout::seconds());
     send(request, ShareTag);
 }
 
@@ -57,6 +59,7 @@ void TXWeiboSharer::shareTextAndImage(const QString& text, const QImage& image)
     image.save(&buffer, "JPEG", 60);
     const SHSMultipartForm form = SHSMultipartForm::withTextFieldsAndFileFields(fields, {{QStringLiteral("pic"), jpeg}});
     request->setPostBody(form.body, form.contentType);
+    request->setDeadlineSeconds(SHSShareTimeout::seconds());
     send(request, ShareTag);
 }
 
@@ -68,9 +71,15 @@ void TXWeiboSharer::shareAnswerArrived(kit::HttpRequest* request, bool failed)
         reportFailShare();
         return;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(request->responseData());
+    // An unreadable body (an error page) is a failure, not a success.
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(request->responseData(), &error);
+    if (error.error != QJsonParseError::NoError || doc.isNull()) {
+        reportFailShare();
+        return;
+    }
     const QJsonValue code = doc.object().value(QStringLiteral("errcode"));
-    if (!doc.isObject() || code.isUndefined() || code.toInt() == 0) {
+    if (doc.isArray() || code.isUndefined() || (code.isDouble() && code.toInt() == 0)) {
         reportFinishShare();
         return;
     }

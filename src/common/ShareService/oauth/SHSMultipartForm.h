@@ -5,7 +5,8 @@
 #include <QString>
 
 // The multipart form of the picture shares: text fields, then file fields sent as
-// "<name>.jpg" application/octet-stream, in the order given, with the fixed boundary.
+// "<name>.jpg" with the type their bytes show (JPEG as image/jpeg), in the order given. The
+// boundary is kBoundary unless it occurs in the content; then a random one that does not.
 struct SHSMultipartForm {
     static constexpr const char* kBoundary = "75kdeale0a93jakaie22";
 

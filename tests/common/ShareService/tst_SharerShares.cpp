@@ -1,0 +1,289 @@
+// The four sharers' shares against the local networks: what lands on each server, how each
+// answer reads, which answers unbind, and that every started share reports exactly once.
+#include "SharerTestFixture.h"
+#include "support/WebEngineMain.h"
+
+#include "common/ShareService/SHSShareTimeout.h"
+#include "common/ShareService/SinaWeiboSharer.h"
+#include "common/ShareService/TXQzoneSharer.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QtTest>
+
+using namespace sharer_test;
+
+namespace {
+
+const QStringList kKeys{QStringLiteral("SinaWeibo"), QStringLiteral("TencentWeibo"), QStringLiteral("QZone"),
+                        QStringLiteral("RenRen")};
+const QStringList kServers{QStringLiteral("sina"), QStringLiteral("tencent"), QStringLiteral("qzone"),
+                           QStringLiteral("renren")};
+// The endpoint a text-with-picture share reaches.
+const QStringList kPictureEndpoints{QStringLiteral("statuses/upload.json"), QStringLiteral("t/add_pic"),
+                                    QStringLiteral("share/add_share"), QStringLiteral("photos.upload")};
+
+QImage picture()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    return image;
+}
+
+} // namespace
+
+class tst_SharerShares : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_service.start());
+        m_host = std::make_unique<Host>();
+        m_recorder = Recorder();
+    }
+    void cleanup()
+    {
+        SHSShareTimeout::setOverride(0);
+        for (SHSOAuthSharerProtocol* s : m_sharers)
+            delete s;
+        m_sharers.clear();
+        m_host.reset();
+        m_service.stop();
+    }
+
+    void pictureShareLandsAsSent_data()
+    {
+        QTest::addColumn<int>("network");
+        for (int i = 0; i < 4; ++i)
+            QTest::newRow(qPrintable(kKeys.at(i))) << i;
+    }
+    void pictureShareLandsAsSent()
+    {
+        QFETCH(int, network);
+        SHSOAuthSharerProtocol* sharer = bound(network);
+        QVERIFY(sharer);
+        const QString text = QStringLiteral("美国留学 \"推荐\" & more");
+        sharer->shareTextAndImage(text, picture());
+        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
+        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("finishShare")}));
+        QVERIFY(sharer->isVerified());
+
+        const auto got = m_service.received(kServers.at(network), kPictureEndpoints.at(network));
+        QCOMPARE(got.size(), 1);
+        const QJsonObject r = got.first();
+        QCOMPARE(r.value("status").toInt(), 200);
+        const QJsonObject fields = r.value("fields").toObject();
+        const QJsonObject pic = r.value("picture").toObject();
+        switch (network) {
+        case 0:
+            QCOMPARE(fields.value("status").toString(), text);
+            QCOMPARE(pic.value("name").toString(), QStringLiteral("pic"));
+            break;
+        case 1:
+            QCOMPARE(r.value("signature").toString(), QStringLiteral("valid"));
+            QCOMPARE(fields.value("content").toString(), text);
+            QCOMPARE(pic.value("name").toString(), QStringLiteral("pic"));
+            break;
+        case 2:
+            // QQ Zone gets the editor's fields; the text itself is not sent.
+            QCOMPARE(fields.value("title").toString(), QStringLiteral("标题"));
+            QCOMPARE(fields.value("url").toString(), QStringLiteral("http://www.plenx.example/s/1"));
+            QCOMPARE(fields.value("images").toString(), QStringLiteral("http://www.plenx.example/p/1.jpg"));
+            QCOMPARE(fields.value("source").toString(), QStringLiteral("4"));
+            QCOMPARE(fields.value("nswb").toString(), QStringLiteral("1"));
+            QVERIFY(!fields.contains("content") && !fields.contains("status"));
+            return;
+        case 3:
+            QCOMPARE(r.value("signature").toString(), QStringLiteral("valid"));
+            QCOMPARE(fields.value("caption").toString(), text);
+            QCOMPARE(fields.value("method").toString(), QStringLiteral("photos.upload"));
+            QCOMPARE(pic.value("name").toString(), QStringLiteral("upload"));
+            break;
+        }
+        // The picture is a JPEG and says so, under a quoted file name.
+        QCOMPARE(pic.value("decodesAs").toString(), QStringLiteral("image/jpeg"));
+        QCOMPARE(pic.value("type").toString(), QStringLiteral("image/jpeg"));
+        QVERIFY(pic.value("filename").toString().endsWith(QLatin1String(".jpg")));
+        QVERIFY(pic.value("size").toInt() > 100);
+    }
+
+    void textShareLandsAsSent_data()
+    {
+        QTest::addColumn<int>("network");
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("SinaWeibo") << 0 << "statuses/update.json" << "status";
+        QTest::newRow("TencentWeibo") << 1 << "t/add" << "content";
+        QTest::newRow("RenRen") << 3 << "status.set" << "status";
+    }
+    void textShareLandsAsSent()
+    {
+        QFETCH(int, network);
+        QFETCH(QString, endpoint);
+        QFETCH(QString, field);
+        SHSOAuthSharerProtocol* sharer = bound(network);
+        QVERIFY(sharer);
+        sharer->shareTextAndImage(QStringLiteral("只有文字"), QImage());
+        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
+        QCOMPARE(m_recorder.events.last(), QStringLiteral("finishShare"));
+        const auto got = m_service.received(kServers.at(network), endpoint);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got.first().value("fields").toObject().value(field).toString(), QStringLiteral("只有文字"));
+        QVERIFY(got.first().value("files").toArray().isEmpty());
+        if (network != 0)
+            QCOMPARE(got.first().value("signature").toString(), QStringLiteral("valid"));
+    }
+
+    void qzoneSharesAnEmptyText()
+    {
+        SHSOAuthSharerProtocol* sharer = bound(2);
+        QVERIFY(sharer);
+        sharer->shareText(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
+        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("finishShare")}));
+    }
+
+    void failingAnswers_data()
+    {
+        QTest::addColumn<int>("network");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("boundAfter");
+        QTest::newRow("Tencent errcode 1") << 1 << 0 << QByteArray(R"({"ret":3,"errcode":1,"msg":"token"})") << false;
+        QTest::newRow("Tencent errcode 4") << 1 << 0 << QByteArray(R"({"ret":4,"errcode":4,"msg":"dirty"})") << true;
+        QTest::newRow("Tencent HTML 500") << 1 << 500 << QByteArray("<html>Server Error</html>") << true;
+        QTest::newRow("Tencent HTML 200") << 1 << 0 << QByteArray("<html>oops</html>") << true;
+        QTest::newRow("Sina 21332") << 0 << 401 << QByteArray(R"({"error":"invalid_access_token","error_code":21332})") << false;
+        QTest::newRow("Sina 20019 on 200") << 0 << 0 << QByteArray(R"({"error":"repeat content","error_code":20019})") << true;
+        QTest::newRow("Sina HTML 500") << 0 << 500 << QByteArray("<html>Server Error</html>") << true;
+        QTest::newRow("QZone 100013") << 2 << 0 << QByteArray(R"({"ret":100013,"msg":"token"})") << false;
+        QTest::newRow("QZone 100001") << 2 << 0 << QByteArray(R"({"ret":100001,"msg":"param"})") << true;
+        QTest::newRow("QZone HTML 500") << 2 << 500 << QByteArray("<html>Server Error</html>") << true;
+        QTest::newRow("QZone no ret") << 2 << 0 << QByteArray(R"({"msg":"ok"})") << true;
+        QTest::newRow("Renren error_code") << 3 << 0 << QByteArray(R"({"error_code":2001,"error_msg":"token"})") << false;
+        QTest::newRow("Renren HTML 500") << 3 << 500 << QByteArray("<html>Server Error</html>") << true;
+    }
+    void failingAnswers()
+    {
+        QFETCH(int, network);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, boundAfter);
+        SHSOAuthSharerProtocol* sharer = bound(network);
+        QVERIFY(sharer);
+        const QString endpoint = kPictureEndpoints.at(network);
+        m_service.networks().setFault(kServers.at(network), endpoint, {status, body, 0});
+        sharer->shareTextAndImage(QStringLiteral("失败"), picture());
+        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
+        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("failShare")}));
+        QCOMPARE(sharer->isVerified(), boundAfter);
+        QCOMPARE(make(network)->isVerified(), boundAfter);
+    }
+
+    void droppedConnectionFailsAndKeepsTheBinding_data()
+    {
+        QTest::addColumn<int>("network");
+        for (int i = 0; i < 4; ++i)
+            QTest::newRow(qPrintable(kKeys.at(i))) << i;
+    }
+    void droppedConnectionFailsAndKeepsTheBinding()
+    {
+        QFETCH(int, network);
+        SHSOAuthSharerProtocol* sharer = bound(network);
+        QVERIFY(sharer);
+        // The service goes away under the share: the connection is refused or dropped.
+        m_service.home.reset();
+        sharer->shareTextAndImage(QStringLiteral("断线"), picture());
+        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
+        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("failShare")}));
+        QVERIFY(sharer->isVerified());
+    }
+
+    void neverAnsweringFailsWithinItsTimeout_data()
+    {
+        QTest::addColumn<int>("network");
+        for (int i = 0; i < 4; ++i)
+            QTest::newRow(qPrintable(kKeys.at(i))) << i;
+    }
+    void neverAnsweringFailsWithinItsTimeout()
+    {
+        QFETCH(int, network);
+        SHSOAuthSharerProtocol* sharer = bound(network);
+        QVERIFY(sharer);
+        SHSShareTimeout::setOverride(1);
+        m_service.networks().setFault(kServers.at(network), kPictureEndpoints.at(network), {0, "{}", 60000});
+        sharer->shareTextAndImage(QStringLiteral("无回应"), picture());
+        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 15000);
+        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("failShare")}));
+        m_service.networks().stop();
+    }
+
+    void sinaFollowDoesNotCancelTheShare()
+    {
+        auto* sina = static_cast<SinaWeiboSharer*>(bound(0));
+        QVERIFY(sina);
+        m_service.networks().setFault(QStringLiteral("sina"), QStringLiteral("statuses/upload.json"), {0, {}, 300});
+        sina->shareTextAndImage(QStringLiteral("分享后关注"), picture());
+        sina->addFriends();
+        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service.received(QStringLiteral("sina"), QStringLiteral("friendships/create.json")).size(),
+                                  1, 20000);
+        // The follow, answered first, reported no share of its own.
+        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("finishShare")}));
+    }
+
+private:
+    bool shareEnded() const
+    {
+        return m_recorder.events.contains(QStringLiteral("finishShare"))
+            || m_recorder.events.contains(QStringLiteral("failShare"));
+    }
+
+    SHSOAuthSharerProtocol* make(int network)
+    {
+        const QList<SHSSharerEntry> entries = SHSConfig::loadEntries();
+        for (const SHSSharerEntry& e : entries)
+            if (e.key == kKeys.at(network)) {
+                SHSOAuthSharerProtocol* s = SHSSharerTable::sharerWithEntry(e, m_host->root, &m_recorder, true);
+                s->setParent(nullptr);
+                m_sharers << s;
+                return s;
+            }
+        return nullptr;
+    }
+
+    // A sharer bound through the network's real authorization (approved at once).
+    SHSOAuthSharerProtocol* bound(int network)
+    {
+        SHSOAuthSharerProtocol* sharer = make(network);
+        if (!sharer)
+            return nullptr;
+        m_service.networks().setDecision(kServers.at(network), Networks::Decision::Approve);
+        sharer->beginOAuthVerification();
+        if (!QTest::qWaitFor([&] { return m_recorder.ended(); }, 20000) || !sharer->isVerified())
+            return nullptr;
+        if (auto* qzone = qobject_cast<TXQzoneSharer*>(sharer)) {
+            qzone->setTitle(QStringLiteral("标题"));
+            qzone->setUrl(QStringLiteral("http://www.plenx.example/s/1"));
+            qzone->setSummary(QStringLiteral("摘要"));
+            qzone->setImages(QStringLiteral("http://www.plenx.example/p/1.jpg"));
+        }
+        m_recorder = Recorder();
+        QTest::qWaitFor([&] { return m_host->page() == nullptr; }, 5000);
+        return sharer;
+    }
+
+    Service m_service;
+    std::unique_ptr<Host> m_host;
+    Recorder m_recorder;
+    QList<SHSOAuthSharerProtocol*> m_sharers;
+};
+
+int main(int argc, char** argv)
+{
+    return testing::runWithWebEngine<tst_SharerShares>(argc, argv);
+}
+
+#include "tst_SharerShares.moc"
