@@ -193,7 +193,9 @@ private slots:
         QFETCH(int, network);
         SHSOAuthSharerProtocol* sharer = bound(network);
         QVERIFY(sharer);
-        // The service goes away under the share: the connection is refused or dropped.
+        // The service goes away under the share: the connection is refused or dropped, which
+        // may only show as silence.
+        SHSShareTimeout::setOverride(2);
         m_service.home.reset();
         sharer->shareTextAndImage(QStringLiteral("断线"), picture());
         QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
