@@ -95,7 +95,7 @@ bool TXQzoneSharer::isVerified()
 {
     if (!hasLiveToken())
         return false;
-    m_openId = SHSTokenStore::openId(name());
+    m_openId = SHSTokenStore::openIdForKey(storedKeys().openId);
     return !m_openId.isEmpty();
 }
 
