@@ -93,7 +93,9 @@ private slots:
         QCOMPARE(m_screen->loadingView()->title(), QStringLiteral("加载中"));
         QTRY_VERIFY_WITH_TIMEOUT(m_host->pageLoaded(), 20000);
         QCOMPARE(m_host->page()->title(), QStringLiteral("请求授权"));
-        QVERIFY(m_host->press(QStringLiteral("approve")));
+        // As a script does: "tap 授权" touches the page's button.
+        kit::automation::Driver pageDriver(m_host->window);
+        QVERIFY2(pageDriver.tap(QStringLiteral("授权")), qPrintable(pageDriver.lastError()));
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->loadingView() && m_screen->loadingView()->title() == QStringLiteral("用户授权成功"), 20000);
         QCOMPARE(m_service.received("tencent", "request_token").first().value("signature").toString(), QStringLiteral("valid"));
         QTRY_COMPARE(cell(1)->reuseIdentifier(), QStringLiteral("BindingCell"));

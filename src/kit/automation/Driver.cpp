@@ -13,6 +13,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "kit/web/WebView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -346,9 +349,40 @@ QWidget* Driver::deepestAt(const QPoint& p) const
 bool Driver::tap(const QString& query)
 {
     QWidget* w = find(query);
-    if (!w)
+    if (!w) {
+        if (tapWebText(query))
+            return true;
         return fail(QStringLiteral("nothing visible matches \"%1\"").arg(query));
+    }
     return tap(w);
+}
+
+// A button or link of a shown web page whose text is the query (an authorization page's "授权"),
+// touched where the page draws it.
+bool Driver::tapWebText(const QString& query)
+{
+    QWidget* top = window();
+    if (!top || query.isEmpty() || query.startsWith(u'#') || query.startsWith(u'@'))
+        return false;
+    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{query}).toJson(QJsonDocument::Compact));
+    const QString script = QStringLiteral(
+        "(function(t){var els=document.querySelectorAll('button,a,input[type=submit],input[type=button]');"
+        "for(var i=0;i<els.length;i++){var e=els[i];var s=(e.innerText||e.value||'').trim();"
+        "if(s===t){var r=e.getBoundingClientRect();if(r.width>0&&r.height>0)"
+        "return (r.left+r.width/2)+','+(r.top+r.height/2);}}return '';})(%1[0])").arg(quoted);
+    for (WebView* web : top->findChildren<WebView*>()) {
+        if (!isVisibleInWindow(web))
+            continue;
+        const QStringList at = web->stringByEvaluatingJavaScriptFromString(script, 3000).split(u',');
+        if (at.size() != 2)
+            continue;
+        const QPointF inPage(at.at(0).toDouble(), at.at(1).toDouble());
+        const QPointF inWindow = QPointF(web->mapTo(top, QPoint(0, 0))) + inPage;
+        if (!QRectF(web->mapTo(top, QPoint(0, 0)), QSizeF(web->size())).contains(inWindow))
+            continue;
+        return tapAt(inWindow);
+    }
+    return false;
 }
 
 bool Driver::tapTag(int tag)
