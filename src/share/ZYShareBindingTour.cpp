@@ -6,18 +6,15 @@
 #include "common/ShareService/SHSOAuthSharerProtocol.h"
 #include "common/ShareService/oauth/SHSTokenStore.h"
 #include "app/chrome/SCNavigationBar.h"
+#include "kit/automation/ServiceAdmin.h"
 #include "kit/automation/Tour.h"
-#include "kit/core/BuildSettings.h"
-#include "kit/platform/HttpRequest.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "kit/web/WebView.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <memory>
 
 using namespace kit::automation;
 using namespace kit::ui;
@@ -32,17 +29,7 @@ const QStringList kServers{QStringLiteral("sina"), QStringLiteral("tencent"), QS
 // a service elsewhere refuses and the steps shoot what they can.
 bool adminSend(TourContext& ctx, const QString& path, const QJsonObject& body)
 {
-    auto* request = new kit::HttpRequest(QUrl(kit::BuildSettings::shared().contentServiceBaseURL() + path));
-    request->setPostBody(QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
-    request->setTimeoutSeconds(5);
-    auto done = std::make_shared<int>(0);
-    QObject::connect(request, &kit::HttpRequest::didFinish, request, [done](kit::HttpRequest* r) {
-        *done = r->responseStatusCode() >= 200 && r->responseStatusCode() < 300 ? 1 : -1;
-    });
-    QObject::connect(request, &kit::HttpRequest::didFail, request, [done](kit::HttpRequest*) { *done = -1; });
-    request->start();
-    ctx.driver().waitFor([done] { return *done != 0; }, 6000);
-    return *done == 1;
+    return postToServiceAdmin(ctx, path, body);
 }
 
 bool decide(TourContext& ctx, int row, const QString& decision)
@@ -134,6 +121,7 @@ void cancelPage(TourContext& ctx)
 void registerShareBindingTour()
 {
     Tour::registerStep(700, QStringLiteral("share-binding-unbound"), [](TourContext& ctx) {
+        settleLaunchChecks(ctx);
         pushScreen(ctx);
         ctx.shot(QStringLiteral("700-share-binding-unbound"));
         ctx.withWindow(true, [&ctx](Window* window) {

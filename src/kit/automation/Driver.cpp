@@ -349,16 +349,16 @@ QWidget* Driver::deepestAt(const QPoint& p) const
 bool Driver::tap(const QString& query)
 {
     QWidget* w = find(query);
-    if (!w) {
-        if (tapWebText(query))
-            return true;
+    // A page's button of exactly that text wins over a view whose text merely contains it.
+    if ((!w || textOf(w) != query) && tapWebText(query))
+        return true;
+    if (!w)
         return fail(QStringLiteral("nothing visible matches \"%1\"").arg(query));
-    }
     return tap(w);
 }
 
-// A button or link of a shown web page whose text is the query (an authorization page's "授权"),
-// touched where the page draws it.
+// A button or link of a shown web page whose text is the query (an authorization page's "授权").
+// The page's own click: the engine draws in a process of its own, out of reach of window events.
 bool Driver::tapWebText(const QString& query)
 {
     QWidget* top = window();
@@ -368,19 +368,16 @@ bool Driver::tapWebText(const QString& query)
     const QString script = QStringLiteral(
         "(function(t){var els=document.querySelectorAll('button,a,input[type=submit],input[type=button]');"
         "for(var i=0;i<els.length;i++){var e=els[i];var s=(e.innerText||e.value||'').trim();"
-        "if(s===t){var r=e.getBoundingClientRect();if(r.width>0&&r.height>0)"
-        "return (r.left+r.width/2)+','+(r.top+r.height/2);}}return '';})(%1[0])").arg(quoted);
+        "var r=e.getBoundingClientRect();"
+        "if(s===t&&r.width>0&&r.height>0&&r.bottom>0&&r.top<window.innerHeight){e.click();return 'clicked';}}"
+        "return '';})(%1[0])").arg(quoted);
     for (WebView* web : top->findChildren<WebView*>()) {
-        if (!isVisibleInWindow(web))
+        if (!isVisibleInWindow(web) || !web->isUserInteractionEnabled())
             continue;
-        const QStringList at = web->stringByEvaluatingJavaScriptFromString(script, 3000).split(u',');
-        if (at.size() != 2)
-            continue;
-        const QPointF inPage(at.at(0).toDouble(), at.at(1).toDouble());
-        const QPointF inWindow = QPointF(web->mapTo(top, QPoint(0, 0))) + inPage;
-        if (!QRectF(web->mapTo(top, QPoint(0, 0)), QSizeF(web->size())).contains(inWindow))
-            continue;
-        return tapAt(inWindow);
+        if (web->stringByEvaluatingJavaScriptFromString(script, 3000) == QLatin1String("clicked")) {
+            settle();
+            return true;
+        }
     }
     return false;
 }
