@@ -2,6 +2,7 @@
 
 #include "ContentDatabase.h"
 #include "Wire.h"
+#include "networks/SocialNetworks.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -172,6 +173,7 @@ struct ContentServer::Impl {
     QString parseApplicationId = QStringLiteral("plenx-local-app");
     QHash<QString, QJsonObject> installations;
     QStringList installationOrder;
+    networks::SocialNetworks socialNetworks;
 
     void load();
     void computeShift();
@@ -1017,6 +1019,8 @@ void ContentServer::Impl::routes()
           [this](const httplib::Request& req, httplib::Response& res) { getInstallation(req, res); });
 
     adminRoutes();
+    socialNetworks.install(s);
+    socialNetworks.installAdmin(s);
 }
 
 ContentServer::ContentServer(const QString& dataDir)
@@ -1076,6 +1080,7 @@ void ContentServer::stop()
         std::lock_guard lock(d.stateMutex);
         d.stopping = true;
     }
+    d.socialNetworks.stop();
     d.stopSignal.notify_all();
     d.http->stop();
     // Idle keep-alive connections would otherwise hold the workers for the keep-alive time-out.
@@ -1155,6 +1160,11 @@ void ContentServer::setParseApplicationId(const QString& applicationId)
 QString ContentServer::dataDir() const
 {
     return m_impl->dataDir;
+}
+
+networks::SocialNetworks& ContentServer::socialNetworks()
+{
+    return m_impl->socialNetworks;
 }
 
 } // namespace plenx::service

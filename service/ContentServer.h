@@ -7,6 +7,10 @@
 
 namespace plenx::service {
 
+namespace networks {
+class SocialNetworks;
+}
+
 // One fault per verb, injected by the admin interface or by tests directly.
 struct Fault {
     int status = 0;             // 0: answer normally; otherwise answer with this status and body
@@ -44,6 +48,9 @@ public:
     // The X-Parse-Application-Id those requests must carry (default "plenx-local-app").
     void setParseApplicationId(const QString& applicationId);
     QString dataDir() const;
+
+    // The four social networks served under /sns/ (networks/SocialNetworks.h).
+    networks::SocialNetworks& socialNetworks();
 
 private:
     struct Impl;

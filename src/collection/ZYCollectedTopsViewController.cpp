@@ -3,7 +3,7 @@
 #include "app/chrome/ZYTabBarControllerSupport.h"
 #include "collection/ZYCollectedEmptyView.h"
 #include "data/ZYAppDataController.h"
-#include "headlines/ZYTopCell.h"
+#include "collection/ZYCollectedTopCell.h"
 #include "headlines/ZYTopScrollViewController.h"
 #include "kit/ui/NavigationController.h"
 
@@ -82,9 +82,9 @@ TableViewCell* ZYCollectedTopsViewController::tableViewCellForRowAtIndexPath(Tab
                                                                             const IndexPath& indexPath)
 {
     const QString identifier = QStringLiteral("Cell");
-    auto* cell = qobject_cast<ZYTopCell*>(tableView->dequeueReusableCellWithIdentifier(identifier));
+    auto* cell = qobject_cast<ZYCollectedTopCell*>(tableView->dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
-        cell = new ZYTopCell(TableViewCellStyle::Default, identifier);
+        cell = new ZYCollectedTopCell(TableViewCellStyle::Default, identifier);
         cell->setSelectionStyle(TableViewCellSelectionStyle::Blue);
         cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     }

@@ -1,4 +1,22 @@
 #include "share/ZYShareInstall.h"
 
-void installShareBindingOpeners() {}
-void registerShareBindingTourSteps() {}
+#include "share/ZYShareBindingTour.h"
+#include "share/ZYShareBindingViewController.h"
+
+#include "app/chrome/ZYScreenOpeners.h"
+#include "kit/ui/NavigationController.h"
+
+void installShareBindingOpeners()
+{
+    ZYScreenOpeners::setShareBindingOpener([](kit::ui::NavigationController* navigation) {
+        if (!navigation)
+            return false;
+        navigation->pushViewController(new ZYShareBindingViewController, true);
+        return true;
+    });
+}
+
+void registerShareBindingTourSteps()
+{
+    registerShareBindingTour();
+}

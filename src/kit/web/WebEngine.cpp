@@ -98,6 +98,18 @@ QWebEngineProfile* WebEngine::profile()
     return e ? e->profile() : nullptr;
 }
 
+QList<QNetworkCookie> WebEngine::cookies()
+{
+    webengine::Engine* e = isLoaded() ? engine() : nullptr;
+    return e ? e->cookies() : QList<QNetworkCookie>();
+}
+
+void WebEngine::deleteCookie(const QNetworkCookie& cookie, const QUrl& origin)
+{
+    if (webengine::Engine* e = isLoaded() ? engine() : nullptr)
+        e->deleteCookie(cookie, origin);
+}
+
 QString WebEngine::resourceScheme() { return QString::fromLatin1(kScheme); }
 
 QUrl WebEngine::resourceBaseURL()

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
+#include <QNetworkCookie>
 #include <QString>
 #include <QUrl>
 
@@ -31,6 +33,9 @@ public:
     // The shared profile: off the record (nothing written to disk), with the resource scheme
     // installed. Loads the engine.
     static QWebEngineProfile* profile();
+    // The pages' cookies (none before the engine is loaded), and the removal of one.
+    static QList<QNetworkCookie> cookies();
+    static void deleteCookie(const QNetworkCookie& cookie, const QUrl& origin);
 
     static QString resourceScheme();          // "plenx-res"
     static QUrl resourceBaseURL();            // "plenx-res://app/": the resource directory

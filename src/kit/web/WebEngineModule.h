@@ -5,6 +5,7 @@
 // Header-only and free of engine types, so the product links neither the engine nor its module.
 #include <QByteArray>
 #include <QList>
+#include <QNetworkCookie>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -69,6 +70,9 @@ public:
     virtual void setUp(const QByteArray& scheme, ResourceResolver resolver) = 0;
     virtual Page* createPage(QWidget* parent, PageHooks hooks) = 0;
     virtual QWebEngineProfile* profile() = 0;
+    // The profile's cookies as the engine has reported them, and the removal of one.
+    virtual QList<QNetworkCookie> cookies() const = 0;
+    virtual void deleteCookie(const QNetworkCookie& cookie, const QUrl& origin) = 0;
 };
 
 } // namespace kit::webengine

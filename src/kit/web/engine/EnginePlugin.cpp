@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -66,8 +67,44 @@ QWebEngineProfile* EnginePlugin::profile()
         if (!m_scheme.isEmpty())
             profile->installUrlSchemeHandler(m_scheme, new ResourceSchemeHandler(m_resolver, profile));
         m_profile = profile;
+        followCookies(profile);
     }
     return m_profile;
+}
+
+namespace {
+
+bool sameCookie(const QNetworkCookie& a, const QNetworkCookie& b)
+{
+    return a.name() == b.name() && a.domain() == b.domain() && a.path() == b.path();
+}
+
+} // namespace
+
+void EnginePlugin::followCookies(QWebEngineProfile* profile)
+{
+    QWebEngineCookieStore* store = profile->cookieStore();
+    connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& c) {
+        m_cookies.removeIf([&](const QNetworkCookie& o) { return sameCookie(o, c); });
+        m_cookies << c;
+    });
+    connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie& c) {
+        m_cookies.removeIf([&](const QNetworkCookie& o) { return sameCookie(o, c); });
+    });
+    store->loadAllCookies();
+}
+
+QList<QNetworkCookie> EnginePlugin::cookies() const
+{
+    return m_cookies;
+}
+
+void EnginePlugin::deleteCookie(const QNetworkCookie& cookie, const QUrl& origin)
+{
+    if (!m_profile)
+        return;
+    m_profile->cookieStore()->deleteCookie(cookie, origin);
+    m_cookies.removeIf([&](const QNetworkCookie& o) { return sameCookie(o, cookie); });
 }
 
 Page* EnginePlugin::createPage(QWidget* parent, PageHooks hooks)

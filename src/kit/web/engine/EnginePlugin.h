@@ -17,8 +17,12 @@ public:
     void setUp(const QByteArray& scheme, ResourceResolver resolver) override;
     Page* createPage(QWidget* parent, PageHooks hooks) override;
     QWebEngineProfile* profile() override;
+    QList<QNetworkCookie> cookies() const override;
+    void deleteCookie(const QNetworkCookie& cookie, const QUrl& origin) override;
 
 private:
+    void followCookies(QWebEngineProfile* profile);
+    QList<QNetworkCookie> m_cookies;
     QByteArray m_scheme;
     ResourceResolver m_resolver;
     QPointer<QWebEngineProfile> m_profile;

@@ -1,0 +1,94 @@
+#include "SHSOAuth2Sharer.h"
+
+#include "oauth/SHSTokenStore.h"
+
+#include "kit/core/Log.h"
+
+SHSOAuth2Sharer::SHSOAuth2Sharer(QObject* parent)
+    : SHSSharerBase(parent)
+{
+    setOauthType(2);
+}
+
+void SHSOAuth2Sharer::beginOAuthVerification()
+{
+    if (isVerifying())
+        return;
+    beginRequestForAccessToken();
+}
+
+QString SHSOAuth2Sharer::newState()
+{
+    m_state = randomToken();
+    return m_state;
+}
+
+bool SHSOAuth2Sharer::takeToken(const QString& token, double lifetime)
+{
+    if (token.isEmpty() || !(lifetime > 0))
+        return false;
+    kit::Log::registerSecret(token);
+    m_accessToken = token;
+    m_expireTime = SHSTokenStore::now() + lifetime;
+    return true;
+}
+
+void SHSOAuth2Sharer::authorizationDidFinishWithAccessTokenWithExpireTime(const QString& token, double lifetime)
+{
+    m_state.clear();
+    if (!takeToken(token, lifetime) || !SaveToken()) {
+        forgetToken();
+        failVerification();
+        return;
+    }
+    finishVerification();
+}
+
+void SHSOAuth2Sharer::authorizationDidCancel()
+{
+    m_state.clear();
+    cancelVerification();
+}
+
+void SHSOAuth2Sharer::authorizationDidFail()
+{
+    m_state.clear();
+    failVerification();
+}
+
+bool SHSOAuth2Sharer::SaveToken()
+{
+    if (!SHSTokenStore::setSecret(SHSTokenStore::entryName(name(), QStringLiteral("accessToken")), m_accessToken))
+        return false;
+    SHSTokenStore::setExpireTime(name(), m_expireTime);
+    return true;
+}
+
+void SHSOAuth2Sharer::forgetToken()
+{
+    m_accessToken.clear();
+    m_expireTime = 0;
+}
+
+void SHSOAuth2Sharer::ClearToken()
+{
+    SHSTokenStore::removeSecret(SHSTokenStore::entryName(name(), QStringLiteral("accessToken")));
+    SHSTokenStore::removeExpireTime(name());
+    forgetToken();
+}
+
+bool SHSOAuth2Sharer::hasLiveToken()
+{
+    const auto token = SHSTokenStore::secret(SHSTokenStore::entryName(name(), QStringLiteral("accessToken")));
+    const double expire = SHSTokenStore::expireTime(name());
+    if (!token || expire == 0 || !(SHSTokenStore::now() < expire))
+        return false;
+    m_accessToken = *token;
+    m_expireTime = expire;
+    return true;
+}
+
+bool SHSOAuth2Sharer::isVerified()
+{
+    return hasLiveToken();
+}

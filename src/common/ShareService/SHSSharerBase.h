@@ -1,0 +1,51 @@
+#pragma once
+#include "SHSAuthorizationDelegate.h"
+#include "SHSOAuthSharerProtocol.h"
+
+#include "kit/platform/HttpRequest.h"
+
+#include <QUrl>
+
+class SHSAuthorizationWebController;
+
+// What both bases share: the requests on the shared queue (answers come back to answerArrived
+// with the tag they were sent with; none once the sharer is gone), presenting an authorization
+// page over the root screen, running a share that waited for the verification, and ending a
+// verification (pendingShare back at -1 however it ends).
+class SHSSharerBase : public SHSOAuthSharerProtocol, public SHSAuthorizationDelegate, public kit::HttpRequestDelegate {
+    Q_OBJECT
+public:
+    explicit SHSSharerBase(QObject* parent = nullptr);
+    ~SHSSharerBase() override;
+
+    bool isVerifying() const { return m_verifying; }
+
+    // The network's settings group ("sinaWeibo", "tencentWeibo", "qqZone", "renren").
+    virtual QString settingsGroup() const = 0;
+
+    // A random value for OAuth 2.0 "state" and similar one-time values.
+    static QString randomToken(int bytes = 16);
+
+protected:
+    // Requests. `request` is started here; answers go to answerArrived.
+    void send(kit::HttpRequest* request, int tag);
+    virtual void answerArrived(int tag, kit::HttpRequest* request, bool failed) = 0;
+    static bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
+
+    bool presentAuthorization(SHSAuthorizationWebController* controller);
+
+    // Verification bookkeeping: begin reports OAuthSharerDidBeginVerification.
+    void beginVerification();
+    void finishVerification();  // reports success, then runs a waiting share
+    void cancelVerification();
+    void failVerification();
+
+    // A share asked for while not verified: keep it and start the verification.
+    void waitAndVerify(const QString& text, const QImage& image, int pending);
+
+    void requestFinished(kit::HttpRequest* request) override;
+    void requestFailed(kit::HttpRequest* request) override;
+
+private:
+    bool m_verifying = false;
+};

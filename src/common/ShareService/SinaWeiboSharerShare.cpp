@@ -1,0 +1,31 @@
+#include "SinaWeiboSharer.h"
+
+#include <QBuffer>
+
+void SinaWeiboSharer::shareText(const QString& text)
+{
+    shareTextAndImage(text, QImage());
+}
+
+void SinaWeiboSharer::shareTextAndImage(const QString& text, const QImage& image)
+{
+    setSharedText(text);
+    setSharedImage(image);
+    if (!isVerified()) {
+        waitAndVerify(text, image, image.isNull() ? 0 : 1);
+        return;
+    }
+    reportBeginShare();
+    if (image.isNull()) {
+        loadRequestWithMethodNameHttpMethodParamsPostDataType(QStringLiteral("statuses/update.json"), "POST",
+                                                              {{QStringLiteral("status"), text}}, FormBody);
+        return;
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 75);
+    loadRequestWithMethodNameHttpMethodParamsPostDataType(QStringLiteral("statuses/upload.json"), "POST",
+                                                          {{QStringLiteral("status"), text}, {QStringLiteral("pic"), jpeg}},
+                                                          MultipartBody);
+}

@@ -1,0 +1,80 @@
+#include "TXWeiboSharer.h"
+
+#include "oauth/SHSMultipartForm.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QUrl sitePath(QUrl site, const QString& tail)
+{
+    QString path = site.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    site.setPath(path + tail);
+    return site;
+}
+
+} // namespace
+
+void TXWeiboSharer::shareText(const QString& text)
+{
+    setSharedText(text);
+    if (!isVerified()) {
+        waitAndVerify(text, QImage(), 0);
+        return;
+    }
+    reportBeginShare();
+    const SHSParameters fields{{QStringLiteral("content"), text}};
+    kit::HttpRequest* request =
+        signedRequest("POST", sitePath(m_site, QStringLiteral("/api/t/add")), accessToken(), {}, {}, fields);
+    request->setPostBody(SHSOAuth1Signer::encodeQuery(fields), "application/x-www-form-urlencoded");
+    send(request, ShareTag);
+}
+
+void TXWeiboSharer::shareTextAndImage(const QString& text, const QImage& image)
+{
+    if (image.isNull()) {
+        shareText(text);
+        return;
+    }
+    setSharedText(text);
+    setSharedImage(image);
+    if (!isVerified()) {
+        waitAndVerify(text, image, 1);
+        return;
+    }
+    reportBeginShare();
+    const SHSParameters fields{{QStringLiteral("content"), text}};
+    // The content is signed as a parameter and travels as a form field.
+    kit::HttpRequest* request =
+        signedRequest("POST", sitePath(m_site, QStringLiteral("/api/t/add_pic")), accessToken(), {}, {}, fields);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 60);
+    const SHSMultipartForm form = SHSMultipartForm::withTextFieldsAndFileFields(fields, {{QStringLiteral("pic"), jpeg}});
+    request->setPostBody(form.body, form.contentType);
+    send(request, ShareTag);
+}
+
+void TXWeiboSharer::shareAnswerArrived(kit::HttpRequest* request, bool failed)
+{
+    setSharedText(QString());
+    setSharedImage(QImage());
+    if (failed || !isSuccessStatus(request->responseStatusCode())) {
+        reportFailShare();
+        return;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(request->responseData());
+    const QJsonValue code = doc.object().value(QStringLiteral("errcode"));
+    if (!doc.isObject() || code.isUndefined() || code.toInt() == 0) {
+        reportFinishShare();
+        return;
+    }
+    if (code.toInt() == 1)
+        ClearToken();
+    reportFailShare();
+}

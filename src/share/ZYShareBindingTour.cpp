@@ -1,0 +1,5 @@
+#include "share/ZYShareBindingTour.h"
+
+void registerShareBindingTour()
+{
+}

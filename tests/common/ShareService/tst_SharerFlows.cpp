@@ -1,0 +1,262 @@
+// The four networks' authorization flows end to end against the local networks: what each
+// stores, what the servers received, and what must leave nothing stored.
+#include "SharerTestFixture.h"
+#include "support/WebEngineMain.h"
+
+#include "common/ShareService/SinaWeiboSharer.h"
+#include "common/ShareService/TXQzoneSharer.h"
+#include "common/ShareService/TXWeiboSharer.h"
+#include "common/ShareService/RenRenSharer.h"
+#include "kit/core/Clock.h"
+#include "kit/core/CredentialStore.h"
+#include "kit/core/Log.h"
+#include "kit/core/UserDefaults.h"
+
+#include <QtTest>
+
+using namespace sharer_test;
+
+namespace {
+
+const QStringList kKeys{QStringLiteral("SinaWeibo"), QStringLiteral("TencentWeibo"), QStringLiteral("QZone"),
+                        QStringLiteral("RenRen")};
+const QStringList kServers{QStringLiteral("sina"), QStringLiteral("tencent"), QStringLiteral("qzone"),
+                           QStringLiteral("renren")};
+
+} // namespace
+
+class tst_SharerFlows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_service.start());
+        m_log.clear();
+        kit::Log::setCapture(&m_log);
+        m_host = std::make_unique<Host>();
+        m_recorder = Recorder();
+    }
+    void cleanup()
+    {
+        SHSTokenStore::setFailingWritesForTesting(false);
+        for (SHSOAuthSharerProtocol* s : m_sharers)
+            delete s;
+        m_sharers.clear();
+        m_host.reset();
+        kit::Log::setCapture(nullptr);
+        m_service.stop();
+    }
+
+    void approvalStoresTheAuthorization_data()
+    {
+        QTest::addColumn<int>("network");
+        for (int i = 0; i < 4; ++i)
+            QTest::newRow(qPrintable(kKeys.at(i))) << i;
+    }
+    void approvalStoresTheAuthorization()
+    {
+        QFETCH(int, network);
+        SHSOAuthSharerProtocol* sharer = make(network);
+        QVERIFY(!sharer->isVerified());
+        sharer->beginOAuthVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->pageLoaded(), 20000);
+        QVERIFY(m_host->press(QStringLiteral("approve")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
+        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("begin"), QStringLiteral("finish")}));
+        QVERIFY(sharer->isVerified());
+        QCOMPARE(sharer->pendingShare(), -1);
+        // A fresh sharer of the same name finds it.
+        SHSOAuthSharerProtocol* other = make(network);
+        QVERIFY(other->isVerified());
+
+        const QStringList tokens = m_service.networks().issuedTokens(kServers.at(network));
+        QCOMPARE(tokens.size(), 1);
+        const QString stored =
+            SHSTokenStore::secret(SHSTokenStore::entryName(sharer->name(), QStringLiteral("accessToken"))).value_or(QString());
+        QCOMPARE(stored, tokens.first());
+        if (network == 3)
+            QVERIFY(stored.contains(u'|'));
+        for (const QString& t : tokens)
+            QVERIFY2(!m_log.contains(t), qPrintable(m_log));
+        QTRY_VERIFY(m_host->page() == nullptr);
+    }
+
+    void tencentSignaturesAreVerified()
+    {
+        SHSOAuthSharerProtocol* sharer = make(1);
+        m_service.networks().setDecision(QStringLiteral("tencent"), Networks::Decision::Approve);
+        sharer->beginOAuthVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
+        QCOMPARE(m_recorder.events.last(), QStringLiteral("finish"));
+        const auto requestToken = m_service.received(QStringLiteral("tencent"), QStringLiteral("request_token"));
+        QCOMPARE(requestToken.size(), 1);
+        QCOMPARE(requestToken.first().value("signature").toString(), QStringLiteral("valid"));
+        QCOMPARE(requestToken.first().value("method").toString(), QStringLiteral("GET"));
+        QCOMPARE(requestToken.first().value("fields").toObject().value("oauth_callback").toString(),
+                 QStringLiteral("http://www.plenx.example/oauth/tencent"));
+        const auto access = m_service.received(QStringLiteral("tencent"), QStringLiteral("access_token"));
+        QCOMPARE(access.size(), 1);
+        QCOMPARE(access.first().value("signature").toString(), QStringLiteral("valid"));
+        QCOMPARE(access.first().value("method").toString(), QStringLiteral("POST"));
+        QVERIFY(SHSTokenStore::secret(SHSTokenStore::entryName(sharer->name(), QStringLiteral("accessTokenSecret"))));
+    }
+
+    void tencentRejectsStaleTimestamps()
+    {
+        SHSOAuthSharerProtocol* sharer = make(1);
+        SHSOAuth1Signer::setFixedNonceAndTimestampForTesting(QStringLiteral("fixednonce"), 1000000000);
+        sharer->beginOAuthVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
+        SHSOAuth1Signer::setFixedNonceAndTimestampForTesting(QString(), 0);
+        QCOMPARE(m_recorder.events.last(), QStringLiteral("fail"));
+        QCOMPARE(m_service.received("tencent", "request_token").first().value("signature").toString(),
+                 QStringLiteral("invalid: timestamp_refused"));
+        QVERIFY(!sharer->isVerified());
+    }
+
+    // Refusals, forged answers and broken answers store nothing and end as a cancel or a failure.
+    void nothingStored_data()
+    {
+        QTest::addColumn<int>("network");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("ending");
+        for (int i = 0; i < 4; ++i) {
+            QTest::addRow("%s deny", qPrintable(kKeys.at(i))) << i << "deny" << "cancel";
+            QTest::addRow("%s wrong state", qPrintable(kKeys.at(i))) << i << "wrong-state" << "fail";
+            QTest::addRow("%s page fails", qPrintable(kKeys.at(i))) << i << "page-500" << "fail";
+        }
+        QTest::newRow("Sina token answer fails") << 0 << "fault:access_token:500" << "fail";
+        QTest::newRow("Sina token answer without lifetime") << 0 << "body:access_token:{\"access_token\":\"abc\",\"uid\":\"1\"}" << "fail";
+        QTest::newRow("Tencent request token fails") << 1 << "fault:request_token:401" << "fail";
+        QTest::newRow("Tencent empty token answer") << 1 << "body:access_token:oauth_token=&oauth_token_secret=" << "fail";
+        QTest::newRow("QZone wrapped open-ID error")
+            << 2 << "body:me:callback( {\"error\":100016,\"error_description\":\"check failed\"} );" << "fail";
+        QTest::newRow("QZone open ID of another client")
+            << 2 << "body:me:callback( {\"client_id\":\"someone-else\",\"openid\":\"ABC\"} );" << "fail";
+        QTest::newRow("QZone empty open ID") << 2 << "body:me:callback( {\"client_id\":\"plenx-qzone-key\",\"openid\":\"\"} );" << "fail";
+    }
+    void nothingStored()
+    {
+        QFETCH(int, network);
+        QFETCH(QString, how);
+        QFETCH(QString, ending);
+        const QString server = kServers.at(network);
+        Networks& n = m_service.networks();
+        if (how == QLatin1String("deny")) {
+            n.setDecision(server, Networks::Decision::Deny);
+        } else if (how == QLatin1String("wrong-state")) {
+            n.setDecision(server, Networks::Decision::WrongState);
+        } else if (how == QLatin1String("page-500")) {
+            n.setFault(server, QStringLiteral("authorize"), {500, "broken", 0});
+        } else {
+            const QStringList parts = how.split(u':');
+            n.setDecision(server, Networks::Decision::Approve);
+            Networks::Fault f;
+            if (parts.first() == QLatin1String("fault"))
+                f.status = parts.at(2).toInt();
+            else
+                f.body = how.section(u':', 2).toUtf8();
+            n.setFault(server, parts.at(1), f);
+        }
+        SHSOAuthSharerProtocol* sharer = make(network);
+        sharer->setPendingShare(0);
+        sharer->beginOAuthVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
+        QCOMPARE(m_recorder.events.last(), ending);
+        QVERIFY(!sharer->isVerified());
+        QCOMPARE(sharer->pendingShare(), -1);
+        for (const char* suffix : {"accessToken", "accessTokenSecret"})
+            QVERIFY(!kit::CredentialStore::get(SHSTokenStore::entryName(sharer->name(), QString::fromLatin1(suffix))));
+        QVERIFY(SHSTokenStore::openId(sharer->name()).isEmpty());
+        QTRY_VERIFY(m_host->page() == nullptr);
+    }
+
+    void qzoneOpenIdWithoutBlankBinds()
+    {
+        m_service.networks().setDecision(QStringLiteral("qzone"), Networks::Decision::Approve);
+        m_service.networks().setFault(QStringLiteral("qzone"), QStringLiteral("me"),
+                                      {0, "callback({\"client_id\":\"plenx-qzone-key\",\"openid\":\"OPEN42\"});", 0});
+        SHSOAuthSharerProtocol* sharer = make(2);
+        sharer->beginOAuthVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
+        QCOMPARE(m_recorder.events.last(), QStringLiteral("finish"));
+        QVERIFY(sharer->isVerified());
+        QCOMPARE(SHSTokenStore::openId(sharer->name()), QStringLiteral("OPEN42"));
+    }
+
+    void cancelStoresNothing()
+    {
+        SHSOAuthSharerProtocol* sharer = make(0);
+        sharer->beginOAuthVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->pageLoaded(), 20000);
+        m_host->page()->cancel();
+        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("begin"), QStringLiteral("cancel")}));
+        QVERIFY(!sharer->isVerified());
+        QTRY_VERIFY(m_host->page() == nullptr);
+    }
+
+    void lifetimeEndsTheBinding_data()
+    {
+        QTest::addColumn<int>("network");
+        QTest::newRow("SinaWeibo") << 0;
+        QTest::newRow("QZone") << 2;
+        QTest::newRow("RenRen") << 3;
+    }
+    void lifetimeEndsTheBinding()
+    {
+        QFETCH(int, network);
+        m_service.networks().setDecision(kServers.at(network), Networks::Decision::Approve);
+        m_service.networks().setTokenLifetime(kServers.at(network), 3600);
+        SHSOAuthSharerProtocol* sharer = make(network);
+        sharer->beginOAuthVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
+        QCOMPARE(m_recorder.events.last(), QStringLiteral("finish"));
+        QVERIFY(sharer->isVerified());
+        const qsizetype requests = m_service.networks().received(kServers.at(network)).size();
+        kit::Clock::advance(3599);
+        QVERIFY(sharer->isVerified());
+        kit::Clock::advance(2);
+        QVERIFY(!sharer->isVerified());
+        QCOMPARE(m_service.networks().received(kServers.at(network)).size(), requests); // no request was needed
+    }
+
+    void failingCredentialStoreFails()
+    {
+        m_service.networks().setDecision(QStringLiteral("tencent"), Networks::Decision::Approve);
+        SHSTokenStore::setFailingWritesForTesting(true);
+        SHSOAuthSharerProtocol* sharer = make(1);
+        sharer->beginOAuthVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
+        QCOMPARE(m_recorder.events.last(), QStringLiteral("fail"));
+        SHSTokenStore::setFailingWritesForTesting(false);
+        QVERIFY(!sharer->isVerified());
+    }
+
+private:
+    SHSOAuthSharerProtocol* make(int network)
+    {
+        const QList<SHSSharerEntry> entries = SHSConfig::loadEntries();
+        for (const SHSSharerEntry& e : entries)
+            if (e.key == kKeys.at(network)) {
+                SHSOAuthSharerProtocol* s = SHSSharerTable::sharerWithEntry(e, m_host->root, &m_recorder, true);
+                s->setParent(nullptr);
+                m_sharers << s;
+                return s;
+            }
+        return nullptr;
+    }
+
+    Service m_service;
+    std::unique_ptr<Host> m_host;
+    Recorder m_recorder;
+    QList<SHSOAuthSharerProtocol*> m_sharers;
+    QString m_log;
+};
+
+int main(int argc, char** argv)
+{
+    return testing::runWithWebEngine<tst_SharerFlows>(argc, argv);
+}
+
+#include "tst_SharerFlows.moc"
