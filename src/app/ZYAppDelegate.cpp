@@ -14,10 +14,13 @@
 #include "kit/core/Analytics.h"
 #include "kit/core/BuildSettings.h"
 #include "kit/core/Log.h"
+#include "kit/core/ResidentMemory.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/platform/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+#include "kit/web/WebEngine.h"
+#include "kit/web/WebView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,10 +36,11 @@ namespace {
 ZYAppDelegate* g_delegate = nullptr;
 
 // For the start-up benchmark: ends the process once the window has drawn its first frame,
-// printing the milliseconds since the entry.
+// printing the milliseconds since the entry. With PLENX_REPORT_MEMORY set it also prints the
+// resident memory on the home screen, then again once a first web view has shown a page.
 class FirstPaintProbe : public QObject {
 public:
-    explicit FirstPaintProbe(QElapsedTimer started) : m_started(started) {}
+    FirstPaintProbe(QElapsedTimer started, kit::ui::Window* window) : m_started(started), m_window(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -45,15 +49,33 @@ protected:
             m_done = true;
             QTimer::singleShot(0, this, [this] {
                 std::printf("first-paint-ms %lld\n", static_cast<long long>(m_started.elapsed()));
+                if (qEnvironmentVariableIsEmpty("PLENX_REPORT_MEMORY") || !m_window)
+                    finish();
+                std::printf("resident-home-kb %lld\n", kit::residentKilobytes());
                 std::fflush(stdout);
-                std::_Exit(0);
+                auto* web = new kit::WebView(m_window->rect(), m_window);
+                web->configureForArticle();
+                connect(web, &kit::WebView::didFinishLoad, this, [] {
+                    std::printf("resident-web-kb %lld\n", kit::residentKilobytes());
+                    finish();
+                });
+                connect(web, &kit::WebView::didFailLoad, this, [] { finish(); });
+                web->show();
+                web->loadHTMLString(QStringLiteral("<html><body><p>最头条</p></body></html>"),
+                                    kit::WebEngine::resourceBaseURL());
             });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    [[noreturn]] static void finish()
+    {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     QElapsedTimer m_started;
+    QPointer<kit::ui::Window> m_window;
     bool m_done = false;
 };
 
@@ -310,7 +332,7 @@ int ZYAppDelegate::applicationMain(int argc, char** argv)
         delegate.applicationDidFinishLaunchingWithOptions(kit::Application::shared()->launchOptions());
         std::unique_ptr<FirstPaintProbe> probe;
         if (!qEnvironmentVariableIsEmpty("PLENX_EXIT_AFTER_FIRST_PAINT") && delegate.window()) {
-            probe = std::make_unique<FirstPaintProbe>(started);
+            probe = std::make_unique<FirstPaintProbe>(started, delegate.window());
             delegate.window()->installEventFilter(probe.get());
         }
         code = kit::automation::runAutomation(arguments, delegate.window());

@@ -1,18 +1,44 @@
 #include "kit/ui/Image.h"
 
 #include "kit/core/Resources.h"
+#include "kit/ui/PngReader.h"
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QScreen>
 
 namespace kit::ui {
 
+// The pixels of one picture file, decoded on first use, or a pixmap handed over.
+struct Image::Picture {
+    QString path;
+    QSize pixelSize;
+    double ratio = 1;
+    mutable QPixmap pixmap;
+    mutable bool decoded = false;
+
+    const QPixmap& pixels() const
+    {
+        if (!decoded) {
+            decoded = true;
+            const QImage png = PngReader::read(path);
+            if (!png.isNull())
+                pixmap = QPixmap::fromImage(png);
+            else
+                pixmap.load(path);
+            if (!pixmap.isNull())
+                pixmap.setDevicePixelRatio(ratio);
+        }
+        return pixmap;
+    }
+};
+
 namespace {
-QHash<QString, QPixmap>& cache()
+QHash<QString, std::shared_ptr<Image::Picture>>& cache()
 {
-    static QHash<QString, QPixmap> c;
+    static QHash<QString, std::shared_ptr<Image::Picture>> c;
     return c;
 }
 } // namespace
@@ -33,35 +59,68 @@ Image Image::named(const QString& name)
     const QString key = name + QLatin1Char('#') + QString::number(scale);
     auto it = cache().constFind(key);
     if (it != cache().constEnd()) {
-        image.m_pixmap = *it;
+        image.m_picture = *it;
         return image;
     }
-    QPixmap pixmap;
+    std::shared_ptr<Picture> picture;
     const QString path = kit::Resources::imagePath(name, scale);
-    if (!path.isEmpty() && pixmap.load(path)) {
-        // A file named @2x holds two pixels per point.
-        pixmap.setDevicePixelRatio(path.contains(QLatin1String("@2x.")) ? 2.0 : 1.0);
+    if (!path.isEmpty()) {
+        // The header alone gives the size; a file it cannot read is no picture.
+        QSize pixels = PngReader::size(path);
+        if (!pixels.isValid())
+            pixels = QImageReader(path).size();
+        if (pixels.isValid() && !pixels.isEmpty()) {
+            picture = std::make_shared<Picture>();
+            picture->path = path;
+            picture->pixelSize = pixels;
+            // A file named @2x holds two pixels per point.
+            picture->ratio = path.contains(QLatin1String("@2x.")) ? 2.0 : 1.0;
+        }
     }
-    cache().insert(key, pixmap);
-    image.m_pixmap = pixmap;
+    cache().insert(key, picture);
+    image.m_picture = picture;
     return image;
 }
 
 Image Image::fromPixmap(const QPixmap& pixmap, const QString& name)
 {
     Image image;
-    image.m_pixmap = pixmap;
     image.m_name = name;
+    if (!pixmap.isNull()) {
+        auto picture = std::make_shared<Picture>();
+        picture->pixmap = pixmap;
+        picture->decoded = true;
+        picture->pixelSize = pixmap.size();
+        picture->ratio = pixmap.devicePixelRatio();
+        image.m_picture = picture;
+    }
     return image;
 }
 
 void Image::clearCache() { cache().clear(); }
 
+bool Image::isNull() const { return !m_picture; }
+
+QPixmap Image::pixmap() const { return m_picture ? m_picture->pixels() : QPixmap(); }
+
+bool Image::isDecoded() const { return m_picture && m_picture->decoded; }
+
+bool Image::operator==(const Image& o) const
+{
+    if (m_name != o.m_name || m_caps != o.m_caps)
+        return false;
+    if (m_picture == o.m_picture)
+        return true;
+    // Handed-over pixmaps compare by their pixels' identity.
+    return m_picture && o.m_picture && m_picture->path.isEmpty() && o.m_picture->path.isEmpty()
+        && m_picture->pixmap.cacheKey() == o.m_picture->pixmap.cacheKey();
+}
+
 QSizeF Image::size() const
 {
-    if (m_pixmap.isNull())
+    if (!m_picture)
         return {};
-    return QSizeF(m_pixmap.size()) / m_pixmap.devicePixelRatio();
+    return QSizeF(m_picture->pixelSize) / m_picture->ratio;
 }
 
 Image Image::stretchableImageWithLeftCapWidthTopCapHeight(int leftCapWidth, int topCapHeight) const
@@ -83,17 +142,20 @@ Image Image::resizableImageWithCapInsets(const QMarginsF& caps) const
 
 void Image::draw(QPainter& painter, const QRectF& target, double opacity) const
 {
-    if (m_pixmap.isNull() || target.isEmpty())
+    if (!m_picture || target.isEmpty())
+        return;
+    const QPixmap& pixels = m_picture->pixels();
+    if (pixels.isNull())
         return;
     const double saved = painter.opacity();
     painter.setOpacity(saved * opacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!m_stretchable || m_caps.isNull()) {
-        painter.drawPixmap(target, m_pixmap, QRectF(QPointF(0, 0), QSizeF(m_pixmap.size())));
+        painter.drawPixmap(target, pixels, QRectF(QPointF(0, 0), QSizeF(pixels.size())));
         painter.setOpacity(saved);
         return;
     }
-    const double r = m_pixmap.devicePixelRatio();
+    const double r = pixels.devicePixelRatio();
     const QSizeF s = size();
     // Caps never take more than the target has.
     double l = qMin(m_caps.left(), target.width() / 2), rt = qMin(m_caps.right(), target.width() / 2);
@@ -108,7 +170,7 @@ void Image::draw(QPainter& painter, const QRectF& target, double opacity) const
             const QRectF dst(xd[ix], yd[iy], xd[ix + 1] - xd[ix], yd[iy + 1] - yd[iy]);
             if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0)
                 continue;
-            painter.drawPixmap(dst, m_pixmap, src);
+            painter.drawPixmap(dst, pixels, src);
         }
     }
     painter.setOpacity(saved);

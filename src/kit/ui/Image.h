@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 
 class QPainter;
 
@@ -13,6 +14,8 @@ namespace kit::ui {
 // resource folder: the NAME@2x.png variant is taken when the screen's pixel ratio is 2 or more.
 // Keeps its name, so tests and the tour can ask which picture a view shows.
 // A stretchable image keeps its caps and stretches the part between them.
+// A named picture is decoded when first drawn (or its pixels asked for): until then only its
+// file's header is read, for its size.
 class Image {
 public:
     Image() = default;
@@ -21,9 +24,10 @@ public:
     static void clearCache();
     static double screenScale();                         // 1 or 2: the pixel ratio pictures are chosen for
 
-    bool isNull() const { return m_pixmap.isNull(); }
+    bool isNull() const;
     QString name() const { return m_name; }
-    QPixmap pixmap() const { return m_pixmap; }
+    QPixmap pixmap() const;
+    bool isDecoded() const;                              // for tests: whether the pixels are in memory
     QSizeF size() const;                                 // in points
 
     // The phone's stretchableImageWithLeftCapWidth:topCapHeight: the middle column/row stretch.
@@ -35,11 +39,13 @@ public:
     // Draws the picture over `target`: stretched by its caps when stretchable, else scaled.
     void draw(QPainter& painter, const QRectF& target, double opacity = 1.0) const;
 
-    bool operator==(const Image& o) const { return m_name == o.m_name && m_pixmap.cacheKey() == o.m_pixmap.cacheKey() && m_caps == o.m_caps; }
+    bool operator==(const Image& o) const;
+
+    struct Picture;
 
 private:
     QString m_name;
-    QPixmap m_pixmap;
+    std::shared_ptr<Picture> m_picture;
     QMarginsF m_caps;
     bool m_stretchable = false;
 };

@@ -271,6 +271,31 @@ private slots:
         QCOMPARE(Image::named(QStringLiteral("no_such_picture.png")).name(), QStringLiteral("no_such_picture.png"));
     }
 
+    // A screen of picture buttons decodes only what it draws: a highlighted picture waits for
+    // its first touch.
+    void picturesDecodeWhenFirstDrawn()
+    {
+        Image::clearCache();
+        Window w;
+        auto* b = new Button(Button::Type::Custom, QRectF(38, 78, 110, 85));
+        b->setImage(QStringLiteral("home_top_normal.png"));
+        b->setImage(QStringLiteral("home_top_highlighted.png"), ControlStateHighlighted);
+        w.addSubview(b);
+        const Image highlighted = Image::named(QStringLiteral("home_top_highlighted.png"));
+        QVERIFY(!highlighted.isNull());
+        QVERIFY(highlighted.size().width() > 0); // known from the file's header alone
+        QVERIFY(!highlighted.isDecoded());
+        w.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        (void)w.grab();
+        QVERIFY(Image::named(QStringLiteral("home_top_normal.png")).isDecoded());
+        QVERIFY(!highlighted.isDecoded());
+        b->setHighlighted(true);
+        (void)w.grab();
+        QVERIFY(highlighted.isDecoded());
+        QVERIFY(!highlighted.pixmap().isNull());
+    }
+
     void viewTreeTagsOrderAndSizing()
     {
         View root(QRectF(0, 0, 320, 480));
