@@ -32,6 +32,8 @@ namespace {
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr int kMaxPageSize = 200;
 constexpr int kMaxDelayMs = 120000;
+// Every body the service takes, forms included.
+constexpr int kMaxBodyBytes = 1 << 20;
 
 const QStringList& verbs()
 {
@@ -50,7 +52,7 @@ const QStringList& verbs()
 
 bool isFaultKey(const QString& key)
 {
-    return verbs().contains(key) || key == u"static" || key == u"catalogue";
+    return verbs().contains(key) || key == u"static" || key == u"catalogue" || key == u"feedback";
 }
 
 QString fromStd(const std::string& s)
@@ -73,6 +75,51 @@ void sendJson(httplib::Response& res, int status, const QJsonObject& obj)
 void sendError(httplib::Response& res, int status, const QString& message)
 {
     sendJson(res, status, QJsonObject{{QStringLiteral("error"), message}});
+}
+
+// httplib parses form bodies itself and refuses those over 8 KB; reading the body here keeps
+// one limit for every body.
+httplib::Server::HandlerWithContentReader withWholeBody(
+    std::function<void(const httplib::Request&, httplib::Response&)> handler)
+{
+    return [handler](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
+        std::string body;
+        bool tooLarge = false;
+        const bool read = reader([&body, &tooLarge](const char* data, size_t length) {
+            if (body.size() + length > size_t(kMaxBodyBytes)) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        if (tooLarge || res.status == 413) {
+            sendError(res, 413, QStringLiteral("request body too large (at most %1 bytes)").arg(kMaxBodyBytes));
+            return;
+        }
+        if (!read) {
+            sendError(res, 400, QStringLiteral("request body could not be read"));
+            return;
+        }
+        httplib::Request whole = req;
+        whole.body = std::move(body);
+        handler(whole, res);
+    };
+}
+
+// What the server itself refused, in words (the handlers say their own).
+QString errorDescription(int status, const std::string& method, const std::string& path)
+{
+    const QString where = QString::fromStdString(method) + QLatin1Char(' ') + QString::fromStdString(path).left(200);
+    switch (status) {
+    case 404: return QStringLiteral("no such resource: %1").arg(where);
+    case 405: return QStringLiteral("method not allowed: %1").arg(where);
+    case 413: return QStringLiteral("request body too large (at most %1 bytes): %2").arg(kMaxBodyBytes).arg(where);
+    case 414: return QStringLiteral("request address too long");
+    case 400: return QStringLiteral("malformed request: %1").arg(where);
+    case 408: return QStringLiteral("request not received in time");
+    default: return QStringLiteral("refused with status %1: %2").arg(status).arg(where);
+    }
 }
 
 int portOf(const sockaddr_storage& a)
@@ -172,6 +219,7 @@ struct ContentServer::Impl {
     QString appVersion = QStringLiteral("1.0.0");
     QString parseApplicationId = QStringLiteral("plenx-local-app");
     QHash<QString, QJsonObject> installations;
+    int feedbackCount = 0;
     QStringList installationOrder;
     networks::SocialNetworks socialNetworks;
 
@@ -193,6 +241,7 @@ struct ContentServer::Impl {
 
     void serveStatic(const httplib::Request& req, httplib::Response& res);
     void serveCatalogue(const httplib::Request& req, httplib::Response& res);
+    void serveFeedback(const httplib::Request& req, httplib::Response& res);
 
     bool parseAuthorized(const httplib::Request& req, httplib::Response& res) const;
     void createInstallation(const httplib::Request& req, httplib::Response& res);
@@ -508,6 +557,10 @@ void ContentServer::Impl::answerEstimate(const httplib::Request& req, httplib::R
         sendError(res, 400, QStringLiteral("empty form"));
         return;
     }
+    if (const QString problem = wire::estimateFormProblem(fields); !problem.isEmpty()) {
+        sendError(res, 400, problem);
+        return;
+    }
     {
         std::lock_guard lock(dbMutex);
         SQLite::Statement st(*db, "INSERT INTO estimates(receivedAt, fields) VALUES (?, ?)");
@@ -556,7 +609,7 @@ void ContentServer::Impl::serveStatic(const httplib::Request& req, httplib::Resp
         return;
     const QString file = wire::resolveInside(QDir(dataDir).filePath(QStringLiteral("static")), req.matches[1].str());
     if (file.isEmpty() || !sendFile(res, file))
-        sendError(res, 404, QStringLiteral("not found"));
+        sendError(res, 404, QStringLiteral("no such static file: %1").arg(fromStd(req.matches[1].str()).left(200)));
 }
 
 void ContentServer::Impl::serveCatalogue(const httplib::Request& req, httplib::Response& res)
@@ -575,7 +628,29 @@ void ContentServer::Impl::serveCatalogue(const httplib::Request& req, httplib::R
     else
         file = wire::resolveInside(QDir(dataDir).filePath(QStringLiteral("catalogue")), name);
     if (file.isEmpty() || !sendFile(res, file))
-        sendError(res, 404, QStringLiteral("not found"));
+        sendError(res, 404, QStringLiteral("no such catalogue file: %1").arg(fromStd(name).left(200)));
+}
+
+void ContentServer::Impl::serveFeedback(const httplib::Request& req, httplib::Response& res)
+{
+    if (applyFault(QStringLiteral("feedback"), req, res))
+        return;
+    res.set_header("Cache-Control", "no-store");
+    if (req.method == "POST") {
+        const QJsonObject fields = wire::decodeEstimateForm(QByteArray::fromStdString(req.body), 8);
+        if (fields.value(QStringLiteral("content")).toString().trimmed().isEmpty()) {
+            res.status = 400;
+            res.set_content(wire::feedbackPage(QStringLiteral("请填写反馈内容")).toStdString(), "text/html; charset=utf-8");
+            return;
+        }
+        {
+            std::lock_guard lock(stateMutex);
+            feedbackCount += 1;
+        }
+        res.set_content(wire::feedbackThanksPage().toStdString(), "text/html; charset=utf-8");
+        return;
+    }
+    res.set_content(wire::feedbackPage(QString()).toStdString(), "text/html; charset=utf-8");
 }
 
 bool ContentServer::Impl::parseAuthorized(const httplib::Request& req, httplib::Response& res) const
@@ -980,7 +1055,7 @@ void ContentServer::Impl::routes()
 {
     auto& s = *http;
     s.set_read_timeout(10);
-    s.set_payload_max_length(1 << 20);
+    s.set_payload_max_length(kMaxBodyBytes);
     s.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         if (req.path.rfind("/admin", 0) == 0 && !wire::isLoopbackAddress(req.remote_addr)) {
             sendError(res, 403, QStringLiteral("the admin interface answers loopback peers only"));
@@ -999,14 +1074,17 @@ void ContentServer::Impl::routes()
         }
         sendError(res, 500, what);
     });
-    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    s.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (res.body.empty())
-            sendError(res, res.status, QStringLiteral("not found"));
+            sendError(res, res.status, errorDescription(res.status, req.method, req.path));
     });
 
     auto service = [this](const httplib::Request& req, httplib::Response& res) { serveService(req, res); };
     s.Get("/apimobile_plenx/index.php", service);
-    s.Post("/apimobile_plenx/index.php", service);
+    s.Post("/apimobile_plenx/index.php", withWholeBody(service));
+    auto feedback = [this](const httplib::Request& req, httplib::Response& res) { serveFeedback(req, res); };
+    s.Get(wire::kFeedbackPagePath, feedback);
+    s.Post(wire::kFeedbackPagePath, withWholeBody(feedback));
     s.Get(R"(/static/(.+))", [this](const httplib::Request& req, httplib::Response& res) { serveStatic(req, res); });
     s.Get(R"(/catalogue/([^/]+))",
           [this](const httplib::Request& req, httplib::Response& res) { serveCatalogue(req, res); });
@@ -1128,6 +1206,12 @@ void ContentServer::offerAppVersion(const QString& version)
 QList<QJsonObject> ContentServer::estimateSubmissions() const
 {
     return m_impl->submissions();
+}
+
+int ContentServer::feedbackCount() const
+{
+    std::lock_guard lock(m_impl->stateMutex);
+    return m_impl->feedbackCount;
 }
 
 void ContentServer::setFault(const QString& verb, const Fault& fault)

@@ -40,6 +40,7 @@ public:
     void offerCatalogue(const QString& version, const QString& filePath);
     void offerAppVersion(const QString& version);
     QList<QJsonObject> estimateSubmissions() const;            // fields after undoing the extra encoding
+    int feedbackCount() const;                                 // feedback forms sent from the feedback page
     void setFault(const QString& verb, const Fault& fault);
     void clearFaults();
 

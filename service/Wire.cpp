@@ -93,6 +93,65 @@ QJsonObject decodeEstimateForm(const QByteArray& body, int maxFields)
     return fields;
 }
 
+const QStringList& estimateRegions()
+{
+    // GB/T 2260 order, short names, as the app's region wheel shows them.
+    static const QStringList regions = QStringLiteral(
+        "北京 天津 河北 山西 内蒙古 辽宁 吉林 黑龙江 上海 江苏 浙江 安徽 福建 江西 山东 河南 湖北 "
+        "湖南 广东 广西 海南 重庆 四川 贵州 云南 西藏 陕西 甘肃 青海 宁夏 新疆 台湾 香港 澳门")
+                                           .split(QLatin1Char(' '));
+    return regions;
+}
+
+QString estimateFormProblem(const QJsonObject& fields)
+{
+    for (const char* name : {"UserFullname", "UserProvince", "UserTel"}) {
+        const QJsonValue v = fields.value(QLatin1String(name));
+        const QString text = v.toString();
+        if (!v.isString() || text.isEmpty() || text == QLatin1String(" "))
+            return QStringLiteral("missing required field %1").arg(QLatin1String(name));
+    }
+    const QString region = fields.value(QStringLiteral("UserProvince")).toString();
+    if (!estimateRegions().contains(region))
+        return QStringLiteral("unknown region in UserProvince: %1").arg(region.left(40));
+    return {};
+}
+
+namespace {
+QString pageShell(const QString& body)
+{
+    return QStringLiteral(
+               "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>用户反馈</title>"
+               "<style>body{font-family:'Noto Sans CJK SC',sans-serif;margin:0;padding:12px;color:#222;background:#EEF1F0}"
+               "h1{font-size:18px;color:#2C6B59;margin:4px 0 10px}p{font-size:14px;color:#888;margin:0 0 12px}"
+               "label{display:block;font-size:14px;margin:10px 0 4px}"
+               "textarea,input{box-sizing:border-box;width:100%;font:inherit;font-size:15px;padding:8px;"
+               "border:1px solid #A8DBCB;border-radius:6px;background:#fff}textarea{height:120px}"
+               "button{margin-top:14px;width:100%;padding:10px;font:inherit;font-size:16px;color:#fff;"
+               "background:#63B89E;border:1px solid #2C6B59;border-radius:6px}.notice{color:#E53B2F}</style>"
+               "</head><body>%1</body></html>")
+        .arg(body);
+}
+} // namespace
+
+QString feedbackPage(const QString& notice)
+{
+    const QString shown = notice.isEmpty() ? QString() : QStringLiteral("<p class=\"notice\">%1</p>").arg(notice.toHtmlEscaped());
+    return pageShell(QStringLiteral(
+                         "<h1>Plenx iPhone版 用户反馈</h1><p>您的意见和建议是我们进步的动力, 感谢您的支持!</p>%1"
+                         "<form method=\"post\" action=\"%2\">"
+                         "<label for=\"content\">反馈内容</label><textarea id=\"content\" name=\"content\"></textarea>"
+                         "<label for=\"contact\">联系方式(选填)</label><input id=\"contact\" name=\"contact\" "
+                         "placeholder=\"QQ、邮箱或电话\"><button type=\"submit\">提交反馈</button></form>")
+                         .arg(shown, QLatin1String(kFeedbackPagePath)));
+}
+
+QString feedbackThanksPage()
+{
+    return pageShell(QStringLiteral("<h1>提交成功</h1><p>感谢您的反馈, 我们会认真阅读每一条意见!</p>"));
+}
+
 bool isLoopbackAddress(const std::string& address)
 {
     in_addr v4{};

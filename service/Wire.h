@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,19 @@ QString undoLatin1Reading(const QString& once);
 // Parses an application/x-www-form-urlencoded body ('+' is a space) and undoes the extra level
 // of encoding on every value. At most maxFields pairs are kept; later duplicates replace earlier.
 QJsonObject decodeEstimateForm(const QByteArray& body, int maxFields = 64);
+
+// The regions the estimate form offers (the app's "provinces.plist"), in the same order.
+const QStringList& estimateRegions();
+
+// Why an estimate form cannot be taken: the first required field ("UserFullname", "UserProvince",
+// "UserTel") that is missing, empty or a single blank, or a region not among estimateRegions().
+// Empty when the form is acceptable.
+QString estimateFormProblem(const QJsonObject& fields);
+
+// The portal's feedback form for the iPhone app, and the page that thanks for a sent one.
+constexpr const char* kFeedbackPagePath = "/app/appfeedback/appfeedback_plenx_iphone.html";
+QString feedbackPage(const QString& notice);
+QString feedbackThanksPage();
 
 // True for 127.0.0.0/8, ::1 and IPv4-mapped loopback; everything unparsable is not loopback.
 bool isLoopbackAddress(const std::string& address);

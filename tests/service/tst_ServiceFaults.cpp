@@ -193,7 +193,8 @@ private slots:
         r = get(fixture::verb(QStringLiteral("getPictureBySchool"), QStringLiteral("&schoolID=12")));
         QCOMPARE(r->status, 200);
 
-        m_client->Post(fixture::verb(QStringLiteral("setFreeEstimate")).c_str(), "UserFullname=%C3%A5%C2%BC%C2%A0",
+        m_client->Post(fixture::verb(QStringLiteral("setFreeEstimate")).c_str(),
+                       "UserFullname=%C3%A5%C2%BC%C2%A0&UserProvince=%C3%A5%C2%8C%C2%97%C3%A4%C2%BA%C2%AC&UserTel=1",
                        "application/x-www-form-urlencoded; charset=utf-8");
         r = get("/admin/estimates");
         QVERIFY(fixture::json(r).isArray());

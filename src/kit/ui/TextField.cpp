@@ -24,10 +24,18 @@ void Keyboard::show(TextField* field)
 {
     auto* w = qobject_cast<Window*>(field->window());
     View* acc = field->inputAccessoryView();
+    View* input = field->inputView();
     const double accH = acc ? acc->frame().height() : 0;
+    const double keysH = input ? input->frame().height() : m_height;
     const QRectF wb = w ? w->bounds() : Screen::bounds();
-    m_frame = QRectF(0, wb.height() - m_height - accH, wb.width(), m_height + accH);
+    m_frame = QRectF(0, wb.height() - keysH - accH, wb.width(), keysH + accH);
     m_first = field;
+    if (input && w) {
+        input->setFrame(QRectF(0, wb.height() - keysH, wb.width(), keysH));
+        w->addSubview(input);
+        input->show();
+        input->raise();
+    }
     if (acc && w) {
         acc->setFrame(QRectF(0, m_frame.top(), wb.width(), accH));
         w->addSubview(acc);
@@ -36,7 +44,7 @@ void Keyboard::show(TextField* field)
     }
     const bool was = m_visible;
     m_visible = true;
-    if (!was || accH > 0) {
+    if (!was || accH > 0 || input) {
         emit willShow(m_frame, 0.25);
         emit didShow(m_frame);
     }
@@ -46,9 +54,9 @@ void Keyboard::hide(TextField* field)
 {
     if (m_first != field)
         return;
-    if (View* acc = field->inputAccessoryView()) {
-        if (acc->parentWidget() != field)
-            acc->hide();
+    for (View* v : {field->inputAccessoryView(), field->inputView()}) {
+        if (v && v->parentWidget() != field)
+            v->hide();
     }
     m_first = nullptr;
     if (!m_visible)
@@ -109,6 +117,8 @@ TextField::~TextField()
         Keyboard::shared()->hide(this);
     if (m_accessory && m_accessory->parentWidget() != this)
         delete m_accessory.data();
+    if (m_inputView && m_inputView->parentWidget() != this)
+        delete m_inputView.data();
 }
 
 QString TextField::text() const { return m_edit->text(); }
@@ -183,6 +193,20 @@ void TextField::setInputAccessoryView(View* view)
     m_accessory = view;
     if (view) {
         // Kept hidden inside the field until editing shows it over the window.
+        view->setParent(this);
+        view->hide();
+    }
+}
+
+void TextField::setInputView(View* view)
+{
+    if (m_inputView == view)
+        return;
+    // Shown over the window it may be running a touch: let it finish first.
+    if (m_inputView)
+        m_inputView->deleteLater();
+    m_inputView = view;
+    if (view) {
         view->setParent(this);
         view->hide();
     }

@@ -91,6 +91,9 @@ public:
     bool isEnabledForInput() const;
     void setEnabledForInput(bool enabled);
 
+    // Shown in the keyboard's place while editing (a picker); the field takes it.
+    View* inputView() const { return m_inputView; }
+    void setInputView(View* view);
     // Shown above the keyboard while editing; the field takes it.
     View* inputAccessoryView() const { return m_accessory; }
     void setInputAccessoryView(View* view);
@@ -129,6 +132,7 @@ private:
     KeyboardType m_keyboard = KeyboardType::Default;
     ReturnKeyType m_return = ReturnKeyType::Default;
     QPointer<View> m_accessory;
+    QPointer<View> m_inputView;
     bool m_editing = false;
     QString m_lastAccepted;
 };

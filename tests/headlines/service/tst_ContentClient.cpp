@@ -457,7 +457,9 @@ void tst_ContentClient::goneCallerHearsNothing()
 
     auto* gone = new Recorder;
     ZYContentService::requestIPhoneVersion(gone);
-    ZYFreeEstimateForm form;
+    ZYFreeEstimateForm form; // a form the service takes
+    form.UserFullname = QStringLiteral("张三");
+    form.UserProvince = QStringLiteral("北京");
     form.UserTel = QStringLiteral("1");
     form.submit(gone);
     delete gone;

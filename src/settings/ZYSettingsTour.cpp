@@ -1,0 +1,169 @@
+#include "settings/ZYSettingsTour.h"
+
+#include "data/ZYDataController.h"
+#include "kit/automation/Tour.h"
+#include "kit/core/BuildSettings.h"
+#include "kit/core/UserDefaults.h"
+#include "kit/form/EntryElement.h"
+#include "kit/form/RootElement.h"
+#include "kit/platform/HttpRequest.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TableView.h"
+#include "settings/QProvinceElement.h"
+#include "settings/QYearMonthElement.h"
+#include "settings/ZYSchoolEstimationViewController.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <memory>
+
+using kit::automation::TourContext;
+using namespace kit::ui;
+
+namespace {
+
+// A POST to the local content service's admin interface; false when it did not take it.
+bool adminPost(TourContext& ctx, const QString& path, const QJsonObject& body)
+{
+    auto* request = new kit::HttpRequest(QUrl(kit::BuildSettings::shared().contentServiceBaseURL() + path));
+    request->setPostBody(QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
+    request->setTimeoutSeconds(5);
+    auto done = std::make_shared<int>(0);
+    QObject::connect(request, &kit::HttpRequest::didFinish, request, [done](kit::HttpRequest* r) {
+        *done = r->responseStatusCode() >= 200 && r->responseStatusCode() < 300 ? 1 : -1;
+    });
+    QObject::connect(request, &kit::HttpRequest::didFail, request, [done](kit::HttpRequest*) { *done = -1; });
+    request->start();
+    ctx.driver().waitFor([done] { return *done != 0; }, 6000);
+    return *done == 1;
+}
+
+template <typename T> T* elementOf(ZYSchoolEstimationViewController* form, const char* key)
+{
+    return qobject_cast<T*>(form->root()->elementWithKey(QLatin1String(key)));
+}
+
+void fillForm(ZYSchoolEstimationViewController* form)
+{
+    elementOf<kit::form::EntryElement>(form, "UserFullname")->setTextValue(QStringLiteral("张同学"));
+    if (auto* region = elementOf<QProvinceElement>(form, "UserProvince")) {
+        region->setProvinceValue(QStringLiteral("上海"));
+        region->refreshCell();
+    }
+    elementOf<kit::form::EntryElement>(form, "UserTel")->setTextValue(QStringLiteral("138-0000-0000"));
+    elementOf<kit::form::EntryElement>(form, "ApplySchool_Spec")->setTextValue(QStringLiteral("计算机科学"));
+    elementOf<kit::form::EntryElement>(form, "gra_SchoolName")->setTextValue(QStringLiteral("复旦大学"));
+    elementOf<kit::form::EntryElement>(form, "gra_Specialty")->setTextValue(QStringLiteral("数学"));
+    if (auto* year = elementOf<QYearMonthElement>(form, "graYearAndMonth")) {
+        const QList<int> years = QYearMonthEntryTableViewCell::graduationYears();
+        year->setYearValue(years.value(4));
+        year->setMonthValue(6);
+        year->refreshCell();
+    }
+    elementOf<kit::form::EntryElement>(form, "gra_AvgScore")->setTextValue(QStringLiteral("3.7"));
+}
+
+ZYSchool firstSchool()
+{
+    const QList<ZYSchool> schools = ZYDataController::sharedDataController().getAllSchools();
+    return schools.isEmpty() ? ZYSchool() : schools.first();
+}
+
+ZYSchoolEstimationViewController* pushForm(TourContext& ctx, bool withSchool)
+{
+    const ZYSchool school = withSchool ? firstSchool() : ZYSchool();
+    auto* form = school.IndexID != 0 ? new ZYSchoolEstimationViewController(school) : new ZYSchoolEstimationViewController;
+    ctx.push(form);
+    return form;
+}
+
+void openPicker(TourContext& ctx, ZYSchoolEstimationViewController* form, const char* key, const QString& name)
+{
+    kit::form::Element* element = form->root()->elementWithKey(QLatin1String(key));
+    const IndexPath ip = form->indexPathForElement(element);
+    TableView* table = form->tableView();
+    table->scrollToRowAtIndexPath(ip, TableViewScrollPosition::Middle, false);
+    ctx.settle();
+    table->tapRowAtIndexPath(ip);
+    ctx.settle();
+    auto* cell = qobject_cast<kit::form::PickerEntryTableViewCell*>(element->cell());
+    if (!cell || !cell->pickerView()) {
+        ctx.fail(QStringLiteral("the %1 picker did not come up").arg(QLatin1String(key)));
+        return;
+    }
+    cell->pickerView()->pickRowInComponent(3, 0);
+    if (cell->pickerView()->numberOfComponents() > 1)
+        cell->pickerView()->pickRowInComponent(9, 1);
+    ctx.settle();
+    ctx.shot(name);
+    cell->endPicking();
+    ctx.settle();
+}
+
+// The launch's own update checks raise their alerts over whatever is in front when they answer:
+// let them come and go first.
+void waitForLaunchChecks(TourContext& ctx)
+{
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    ctx.driver().waitFor([&defaults] {
+        return defaults.contains(QStringLiteral("TimeOfCheckingDatabase"))
+            && defaults.contains(QStringLiteral("TimeOfCheckingAppVersion"));
+    }, 3000);
+    ctx.reset();
+}
+
+void estimateForm(TourContext& ctx)
+{
+    waitForLaunchChecks(ctx);
+    ZYSchoolEstimationViewController* form = pushForm(ctx, false);
+    ctx.shot(QStringLiteral("800-estimate-top"));
+    form->tableView()->setContentOffset(QPointF(0, 400));
+    ctx.settle();
+    ctx.shot(QStringLiteral("801-estimate-scrolled"));
+    form->tableView()->setContentOffset(QPointF(0, 0));
+    openPicker(ctx, form, "UserProvince", QStringLiteral("802-estimate-region-picker"));
+    openPicker(ctx, form, "graYearAndMonth", QStringLiteral("803-estimate-year-month-picker"));
+    form->tableView()->setContentOffset(QPointF(0, 0));
+    ctx.settle();
+    form->submit(); // nothing filled in: the first check
+    ctx.settle();
+    ctx.shot(QStringLiteral("804-estimate-missing-name"));
+    if (!form->lastAlert() || form->lastAlert()->message() != QStringLiteral("姓名不能为空"))
+        ctx.fail(QStringLiteral("no alert for the missing name"));
+}
+
+void estimateSubmission(TourContext& ctx)
+{
+    ZYSchoolEstimationViewController* form = pushForm(ctx, true);
+    fillForm(form);
+    ctx.settle();
+    ctx.shot(QStringLiteral("810-estimate-with-school"));
+    // The service holds the answer a moment, so that the overlay can be seen.
+    const bool held = adminPost(ctx, QStringLiteral("/admin/faults"),
+                                QJsonObject{{"verb", "setFreeEstimate"}, {"delayMs", 1500}});
+    form->submit();
+    ctx.settle();
+    ctx.shot(QStringLiteral("811-estimate-submitting"));
+    QPointer<ZYSchoolEstimationViewController> guard(form);
+    ctx.driver().waitFor([guard] { return !guard || !guard->isSubmitting(); }, 8000);
+    if (held)
+        adminPost(ctx, QStringLiteral("/admin/faults/clear"), QJsonObject{});
+    if (!guard)
+        return;
+    if (!form->lastAlert() || form->lastAlert()->tag() != ZYSchoolEstimationViewController::kSubmittedAlertTag)
+        form->requestFinished(nullptr); // no service took it: the alert as it would have come
+    ctx.settle();
+    ctx.shot(QStringLiteral("812-estimate-submitted"));
+}
+
+} // namespace
+
+void registerEstimateTourSteps()
+{
+    using kit::automation::Tour;
+    Tour::registerStep(800, QStringLiteral("estimate-form"), estimateForm);
+    Tour::registerStep(810, QStringLiteral("estimate-submission"), estimateSubmission);
+}
+
+void registerSettingScreensTourSteps() {}
