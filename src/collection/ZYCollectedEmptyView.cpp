@@ -2,6 +2,7 @@
 
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/View.h"
 
 using namespace kit::ui;
@@ -21,4 +22,19 @@ View* makeCollectedEmptyView(const QRectF& frame)
     label->setFont(Font::systemFontOfSize(17));
     back->addSubview(label);
     return back;
+}
+
+TableView* addCollectedTable(View* root, const QString& name, double rowHeight, TableViewDataSource* dataSource,
+                             TableViewDelegate* delegate)
+{
+    root->addSubview(makeCollectedEmptyView(root->bounds()));
+    auto* table = new TableView(root->bounds());
+    table->setObjectName(name);
+    table->setAutoresizingMask(FlexibleSize);
+    table->setBackgroundColor(Qt::white);
+    table->setRowHeight(rowHeight);
+    table->setDataSource(dataSource);
+    table->setTableDelegate(delegate);
+    root->addSubview(table);
+    return table;
 }

@@ -21,17 +21,7 @@ ZYCollectedSchoolsViewController::~ZYCollectedSchoolsViewController() = default;
 void ZYCollectedSchoolsViewController::loadView()
 {
     ViewController::loadView();
-    View* root = view();
-    root->addSubview(makeCollectedEmptyView(root->bounds()));
-    auto* table = new TableView(root->bounds());
-    table->setObjectName(QStringLiteral("collectedSchoolsTable"));
-    table->setAutoresizingMask(FlexibleSize);
-    table->setBackgroundColor(Qt::white);
-    table->setRowHeight(kRowHeight);
-    table->setDataSource(this);
-    table->setTableDelegate(this);
-    root->addSubview(table);
-    m_tableView = table;
+    m_tableView = addCollectedTable(view(), QStringLiteral("collectedSchoolsTable"), kRowHeight, this, this);
 }
 
 void ZYCollectedSchoolsViewController::viewWillAppear(bool)

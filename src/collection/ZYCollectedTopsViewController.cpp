@@ -19,17 +19,7 @@ ZYCollectedTopsViewController::~ZYCollectedTopsViewController() = default;
 void ZYCollectedTopsViewController::loadView()
 {
     ViewController::loadView();
-    View* root = view();
-    root->addSubview(makeCollectedEmptyView(root->bounds()));
-    auto* table = new TableView(root->bounds());
-    table->setObjectName(QStringLiteral("collectedTopsTable"));
-    table->setAutoresizingMask(FlexibleSize);
-    table->setBackgroundColor(Qt::white);
-    table->setRowHeight(ZYTopCell::kHeight);
-    table->setDataSource(this);
-    table->setTableDelegate(this);
-    root->addSubview(table);
-    m_tableView = table;
+    m_tableView = addCollectedTable(view(), QStringLiteral("collectedTopsTable"), ZYTopCell::kHeight, this, this);
 }
 
 void ZYCollectedTopsViewController::viewWillAppear(bool)

@@ -264,19 +264,49 @@ void ZYTopScrollViewController::scrollViewDidScroll(ScrollView* scrollView)
         return;
     if (page != m_activeIndex) {
         loadScrollViewWithIndex(page);
-        // Every other page, not only the neighbours: a jump of several pages leaves none behind.
-        for (int i = 0; i < count; ++i)
-            if (i != page)
-                unloadScrollViewWithIndex(i);
+        // The page under a finger or still gliding stays until the pages come to rest: taken
+        // away mid-drag it takes the touch with it, and the pages stop between two articles.
+        if (!scrollView->isTracking() && !scrollView->isDecelerating())
+            unloadPagesOtherThanActive();
         updateToolbarItem_Schools();
         updateToolbarItem_Favorite();
     }
     m_activeIndex = page;
 }
 
-bool ZYTopScrollViewController::webViewShouldStartLoadWithRequestNavigationType(kit::WebView*, const QUrl&,
+void ZYTopScrollViewController::scrollViewDidEndDraggingWillDecelerate(ScrollView* scrollView, bool decelerate)
+{
+    if (scrollView == m_hScrollView && !decelerate)
+        unloadPagesOtherThanActive();
+}
+
+void ZYTopScrollViewController::scrollViewDidEndDecelerating(ScrollView* scrollView)
+{
+    if (scrollView == m_hScrollView)
+        unloadPagesOtherThanActive();
+}
+
+void ZYTopScrollViewController::scrollViewDidEndScrollingAnimation(ScrollView* scrollView)
+{
+    if (scrollView == m_hScrollView)
+        unloadPagesOtherThanActive();
+}
+
+void ZYTopScrollViewController::unloadPagesOtherThanActive()
+{
+    // Every other page, not only the neighbours: a jump of several pages leaves none behind.
+    for (int i = 0; i < int(m_webViewContainer.size()); ++i)
+        if (i != m_activeIndex)
+            unloadScrollViewWithIndex(i);
+}
+
+bool ZYTopScrollViewController::webViewShouldStartLoadWithRequestNavigationType(kit::WebView* webView, const QUrl&,
                                                                                  kit::WebViewNavigationType type)
 {
+    // The page stays the article: besides touched links, nothing the article starts itself (a
+    // refresh, a script, a form) replaces it.
+    if (webView && webView->isMainFrameNavigation() && !webView->isProgramNavigation())
+        return false;
     return type != kit::WebViewNavigationType::LinkClicked;
 }
 

@@ -91,9 +91,13 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
-    // Paging.
+    // Paging; the pages left behind go once the pages are at rest.
     void scrollViewDidScroll(kit::ui::ScrollView* scrollView) override;
-    // Links in an article are not followed; every other load is.
+    void scrollViewDidEndDraggingWillDecelerate(kit::ui::ScrollView* scrollView, bool decelerate) override;
+    void scrollViewDidEndDecelerating(kit::ui::ScrollView* scrollView) override;
+    void scrollViewDidEndScrollingAnimation(kit::ui::ScrollView* scrollView) override;
+    // Links in an article are not followed, nor any other navigation of the page that the
+    // article itself starts; the reader's own loads are.
     bool webViewShouldStartLoadWithRequestNavigationType(kit::WebView* webView, const QUrl& url,
                                                           kit::WebViewNavigationType type) override;
     void actionSheetDidDismissWithButtonIndex(kit::ActionSheet* sheet, int buttonIndex) override;
@@ -107,6 +111,7 @@ private:
     int sourceCount() const;
     std::optional<ZYTop> sourceTop(int index) const;
     void updateShareButton();
+    void unloadPagesOtherThanActive();
 
     ZYTopDetailViewDataSource* m_rawSource = nullptr;
     QPointer<QObject> m_sourceObject; // set when the raw source is a QObject

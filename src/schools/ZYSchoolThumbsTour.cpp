@@ -9,6 +9,7 @@
 #include "kit/photos/ThumbView.h"
 #include "kit/platform/ImageDownloader.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 #include "schools/ZYSchoolThumbsBrowser.h"
 #include "schools/ZYSchoolThumbsViewController.h"
 
@@ -141,5 +142,23 @@ void registerSchoolThumbsTourSteps()
         browser->showShareSheet();
         ctx.settle(100);
         ctx.shot(QStringLiteral("482-photo-browser-share-sheet"));
+    });
+    Tour::registerStep(485, QStringLiteral("school-photos-tall"), [](TourContext& ctx) {
+        settleLaunchChecks(ctx);
+        const ZYSchool school = ZYDataController::sharedDataController().getSchoolWithIndexID(kSchool);
+        if (school.IndexID == 0)
+            return ctx.fail(QStringLiteral("the catalogue has no school %1").arg(kSchool));
+        setServiceFault(ctx, kVerb, QJsonObject{{"body", QString::fromUtf8(fourteenPhotos())}});
+        ctx.withWindow(true, [&](Window* window) {
+            auto* screen = new ZYSchoolThumbsViewController(school);
+            auto* nav = new NavigationController(screen);
+            window->setRootViewController(nav);
+            if (!waitLoaded(ctx, screen))
+                return;
+            ctx.shot(QStringLiteral("485-school-photos-grid-568"));
+            if (openBrowser(ctx, screen, 0))
+                ctx.shot(QStringLiteral("486-photo-browser-568"));
+        });
+        clearServiceFaults(ctx);
     });
 }

@@ -114,6 +114,63 @@ private slots:
         QCOMPARE(reader->liveWebViewCount(), 1);
     }
 
+    // A user's swipe, animations on: the pages glide and come to rest on a whole page, with the
+    // toolbar following the page at rest, on both screens.
+    void swipeComesToRestOnAWholePage_data()
+    {
+        QTest::addColumn<bool>("tall");
+        QTest::newRow("480") << false;
+        QTest::newRow("568") << true;
+    }
+    void swipeComesToRestOnAWholePage()
+    {
+        QFETCH(bool, tall);
+        m_window.reset();
+        Screen::setTall(tall);
+        m_root = new ViewController;
+        QVERIFY(headlines_test::showInNavigation(m_window, m_root, m_nav));
+        QCOMPARE(m_window->height(), tall ? 568 : 480);
+        ZYAppDataController& user = ZYAppDataController::dataController();
+        const QList<ZYTop> tops = tenTops(QString::number(m_school.IndexID));
+        user.setTopMarked(tops.at(4), true);
+        ZYTopScrollViewController* reader = open(tops, 3);
+        QVERIFY(reader->webViewAtIndex(3));
+        kit::ui::Animation::setAnimationsEnabled(true);
+        kit::automation::Driver driver(m_window.get());
+        ScrollView* pages = reader->hScrollView();
+        const double width = pages->bounds().width();
+        auto atRest = [&] { return !pages->isDecelerating() && !pages->isTracking(); };
+
+        struct Step {
+            kit::automation::SwipeDirection direction;
+            int page;
+        };
+        for (const Step& step : {Step{kit::automation::SwipeDirection::Left, 4}, Step{kit::automation::SwipeDirection::Left, 5},
+                                 Step{kit::automation::SwipeDirection::Right, 4}}) {
+            QVERIFY2(driver.swipe(step.direction, pages), qPrintable(driver.lastError()));
+            QTRY_VERIFY2_WITH_TIMEOUT(atRest(), qPrintable(QStringLiteral("offset %1, tracking %2, decelerating %3")
+                                                               .arg(pages->contentOffset().x())
+                                                               .arg(pages->isTracking())
+                                                               .arg(pages->isDecelerating())),
+                                      5000);
+            QCOMPARE(pages->contentOffset(), QPointF(step.page * width, 0));
+            QCOMPARE(reader->activeIndex(), step.page);
+            QVERIFY(reader->webViewAtIndex(step.page));
+            QCOMPARE(reader->liveWebViewCount(), 1);
+            QVERIFY(user.isTopRead(tops.at(step.page)));
+            const bool page4 = step.page == 4;
+            QCOMPARE(reader->favoriteButton()->currentBackgroundImageName(),
+                     page4 ? QStringLiteral("collection_yes_icon.png") : QStringLiteral("collection_no_icon.png"));
+            QCOMPARE(reader->schoolsButton()->isHidden(), !page4);
+            // The page at rest fills the screen: its web view is where the pages show.
+            kit::WebView* page = reader->webViewAtIndex(step.page);
+            QCOMPARE(page->mapTo(pages, QPoint(0, 0)), QPoint(0, 0));
+            QCOMPARE(page->size(), pages->size());
+        }
+        kit::ui::Animation::setAnimationsEnabled(false);
+        Screen::setTall(false);
+    }
+
     void articlePageIsTheFilledTemplate()
     {
         ZYTop top = headlines_test::top(7, qint32(QDateTime(QDate(2013, 12, 30), QTime(12, 0), Qt::UTC).toSecsSinceEpoch()));
@@ -175,6 +232,65 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(page->url(), shown);
         QCOMPARE(page->pageTitle(), QStringLiteral("斯坦福大学新闻"));
+        page->setDelegate(reader);
+    }
+
+    // Hostile or large articles: a page of any size renders; nothing the article starts itself
+    // replaces it.
+    void hugeArticleRenders()
+    {
+        QList<ZYTop> tops = tenTops();
+        tops[1].title = QStringLiteral("三兆字节的文章");
+        const QString paragraph = QStringLiteral("<p>美国大学申请季的长篇报道，段落重复以撑大篇幅。</p>");
+        const qsizetype copies = 3 * 1024 * 1024 / paragraph.toUtf8().size() + 1;
+        tops[1].content = paragraph.repeated(copies) + QStringLiteral("<p id=\"end\">完</p>");
+        QVERIFY(tops[1].content.toUtf8().size() > 3 * 1024 * 1024);
+        ZYTopScrollViewController* reader = open(tops, 1, false);
+        kit::WebView* page = reader->webViewAtIndex(1);
+        QVERIFY(page);
+        QSignalSpy done(page, &kit::WebView::didFinishLoad);
+        QSignalSpy failed(page, &kit::WebView::didFailLoad);
+        appear(reader);
+        QVERIFY(done.count() > 0 || done.wait(kLoad));
+        QCOMPARE(failed.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(page->pageTitle(), QStringLiteral("三兆字节的文章"), 10000);
+        QCOMPARE(page->url().scheme(), kit::WebEngine::resourceScheme());
+    }
+
+    void metaRefreshIsRefused()
+    {
+        QList<ZYTop> tops = tenTops();
+        tops[2].title = QStringLiteral("原文");
+        const QUrl target(m_service.server->baseURL() + QStringLiteral("/refreshed"));
+        tops[2].content = QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1\"><p>正文</p>").arg(target.toString());
+        ZYTopScrollViewController* reader = open(tops, 2, false);
+        kit::WebView* page = reader->webViewAtIndex(2);
+        QVERIFY(page);
+        struct Witness : kit::WebViewDelegate {
+            kit::WebViewDelegate* reader = nullptr;
+            QList<std::pair<QUrl, bool>> asked; // address, allowed
+            bool webViewShouldStartLoadWithRequestNavigationType(kit::WebView* v, const QUrl& url,
+                                                                  kit::WebViewNavigationType type) override
+            {
+                const bool allowed = reader->webViewShouldStartLoadWithRequestNavigationType(v, url, type);
+                asked.append({url, allowed});
+                return allowed;
+            }
+        } witness;
+        witness.reader = reader;
+        page->setDelegate(&witness);
+        QSignalSpy done(page, &kit::WebView::didFinishLoad);
+        appear(reader);
+        QVERIFY(done.count() > 0 || done.wait(kLoad));
+        // The refresh is asked about and refused; the article stays.
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(witness.asked.cbegin(), witness.asked.cend(),
+                                             [&](const auto& a) { return a.first == target; }),
+                                 10000);
+        for (const auto& a : std::as_const(witness.asked))
+            QCOMPARE(a.second, a.first != target);
+        QTest::qWait(300);
+        QCOMPARE(page->pageTitle(), QStringLiteral("原文"));
+        QCOMPARE(page->url().scheme(), kit::WebEngine::resourceScheme());
         page->setDelegate(reader);
     }
 

@@ -73,8 +73,12 @@ protected:
         if (!m_pressed)
             return false;
         if (t == QEvent::MouseMove) {
-            if (!(me->buttons() & Qt::LeftButton))
+            if (!(me->buttons() & Qt::LeftButton)) {
+                // The release went astray (the view it was meant for went away mid-gesture): the
+                // touch ends here, so the scroll view settles instead of waiting for it for good.
+                endTouch(me->globalPosition());
                 return false;
+            }
             if (!m_active) {
                 const QPointF d = me->globalPosition() - m_start;
                 if (std::hypot(d.x(), d.y()) < QApplication::startDragDistance())
@@ -100,18 +104,23 @@ protected:
         // Release.
         if (me->button() != Qt::LeftButton)
             return false;
+        return endTouch(me->globalPosition());
+    }
+
+private:
+    bool endTouch(const QPointF& global)
+    {
         const bool consumed = m_active || m_swallow;
         if (m_active)
-            m_active->touchEnded(m_active->mapFromGlobal(me->globalPosition()), ScrollView::nowMs());
+            m_active->touchEnded(m_active->mapFromGlobal(global), ScrollView::nowMs());
         for (const auto& s : m_chain) {
             if (s && s != m_active)
-                s->touchEnded(s->mapFromGlobal(me->globalPosition()), ScrollView::nowMs());
+                s->touchEnded(s->mapFromGlobal(global), ScrollView::nowMs());
         }
         reset();
         return consumed;
     }
 
-private:
     void reset()
     {
         m_chain.clear();

@@ -308,6 +308,32 @@ private slots:
         QCOMPARE(taps, 1);
     }
 
+    // The view under the finger goes away mid-drag and the release with it: the next move
+    // without a button ends the touch, and the pages settle on a whole page.
+    void aLostReleaseEndsTheTouch()
+    {
+        m_scroll->setPagingEnabled(true);
+        m_scroll->setContentSize(QSizeF(320 * 3, 460));
+        auto* page = new View(QRectF(0, 0, 320, 460));
+        m_scroll->addSubview(page);
+        const QPointF g = page->mapToGlobal(QPointF(250, 200));
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(250, 200), g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(page, &down);
+        for (int dx = 20; dx <= 200; dx += 20) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(250 - dx, 200), g - QPointF(dx, 0), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(page, &move);
+        }
+        QVERIFY(m_scroll->isTracking());
+        delete page;
+        QMouseEvent hover(QEvent::MouseMove, m_scroll->mapFromGlobal(g - QPointF(200, 0)), g - QPointF(200, 0), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m_scroll, &hover);
+        QVERIFY(!m_scroll->isTracking());
+        QTRY_VERIFY(!m_scroll->isDecelerating());
+        QCOMPARE(m_scroll->contentOffset(), QPointF(320, 0));
+    }
+
     // The pull-to-refresh header, driven by the scrolling it watches.
     void pullToRefresh()
     {

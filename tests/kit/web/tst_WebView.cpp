@@ -104,6 +104,55 @@ private slots:
                  QStringLiteral("plenx-res://app/images/a.png"));
     }
 
+    // The scheme serves pages what an article needs (style sheets, pictures) and the pages given
+    // as text, never the application's own files beside them.
+    void schemeServesOnlyWhatPagesNeed_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("picture") << "plenx-res://app/images/operation_fail.png" << true;
+        QTest::newRow("settings") << "plenx-res://app/settings/settings.json" << false;
+        QTest::newRow("settings, dot segments") << "plenx-res://app/images/../settings/settings.json" << false;
+        QTest::newRow("catalogue") << "plenx-res://app/plenx.db" << false;
+        QTest::newRow("property list") << "plenx-res://app/Info.plist" << false;
+        QTest::newRow("template") << "plenx-res://app/templates/content_template.html" << false;
+        QTest::newRow("unknown page") << "plenx-res://app/?plenx-page=999999" << false;
+        QTest::newRow("picture with a query") << "plenx-res://app/images/operation_fail.png?x=1" << false;
+    }
+    void schemeServesOnlyWhatPagesNeed()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, served);
+        QByteArray body, type;
+        QCOMPARE(kit::WebEngine::resolve(QUrl(url), &body, &type), served);
+        QCOMPARE(!body.isEmpty(), served);
+        const QUrl page = kit::WebEngine::publishPage(QStringLiteral("<p>页</p>"), kit::WebEngine::resourceBaseURL());
+        QVERIFY(kit::WebEngine::resolve(page, &body, &type));
+        QCOMPARE(body, QStringLiteral("<p>页</p>").toUtf8());
+        QCOMPARE(type, QByteArrayLiteral("text/html; charset=utf-8"));
+        kit::WebEngine::withdrawPage(page);
+        QVERIFY(!kit::WebEngine::resolve(page, &body, &type));
+    }
+
+    void settingsFileNeverReachesAPage()
+    {
+        WebView view(QRectF(0, 0, 320, 400), &m_window);
+        view.show();
+        QSignalSpy done(&view, &WebView::didFinishLoad);
+        QVERIFY(loadPage(view, done, QStringLiteral("<html><body><iframe id='f' src='settings/settings.json'></iframe>"
+                                                    "<img id='i' src='images/operation_fail.png'></body></html>")));
+        QTRY_COMPARE_WITH_TIMEOUT(view.stringByEvaluatingJavaScriptFromString(
+                                      QStringLiteral("document.getElementById('i').naturalWidth")),
+                                  QStringLiteral("37"), 5000);
+        // A refused frame shows the engine's error page, which the page cannot read; a served
+        // one would be of the page's own origin and show the settings' keys.
+        const QString seen = view.stringByEvaluatingJavaScriptFromString(QStringLiteral(
+            "(function() { try { var d = document.getElementById('f').contentDocument;"
+            " return d && d.body ? d.body.innerText : ''; } catch (e) { return ''; } })()"));
+        QVERIFY2(!seen.contains(QStringLiteral("contentServiceBaseURL")), qPrintable(seen.left(200)));
+        QVERIFY(!seen.contains(QLatin1Char('{')));
+    }
+
     void scriptsRunOnlyWhereEnabled_data()
     {
         QTest::addColumn<bool>("article");
