@@ -38,7 +38,8 @@ function(plenx_tests)
     add_dependencies(${target} plenx_resources)
     target_link_libraries(${target} PRIVATE plenx_options plenx_test_support Qt6::Test ${ARG_DEPS})
     add_test(NAME ${target} COMMAND ${target})
-    set(_env "QT_QPA_PLATFORM=offscreen;PLENX_RESOURCE_DIR=${PLENX_STAGE_DIR};QT_QUICK_BACKEND=software")
+    # No map tiles from beyond loopback: a test that wants them names its own service.
+    set(_env "QT_QPA_PLATFORM=offscreen;PLENX_RESOURCE_DIR=${PLENX_STAGE_DIR};QT_QUICK_BACKEND=software;PLENX_MAP_TILE_URL=")
     if(PLENX_RUNNING_AS_ROOT)
       # Chromium refuses to start its sandbox as root; users never run as root.
       list(APPEND _env "QTWEBENGINE_DISABLE_SANDBOX=1")

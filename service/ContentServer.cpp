@@ -1,4 +1,5 @@
 #include "ContentServer.h"
+#include "TileRenderer.h"
 
 #include "ContentDatabase.h"
 #include "Wire.h"
@@ -240,6 +241,8 @@ struct ContentServer::Impl {
     void answerEstimate(const httplib::Request& req, httplib::Response& res);
 
     void serveStatic(const httplib::Request& req, httplib::Response& res);
+    void serveTile(const httplib::Request& req, httplib::Response& res);
+    std::unique_ptr<TileRenderer> tiles;
     void serveCatalogue(const httplib::Request& req, httplib::Response& res);
     void serveFeedback(const httplib::Request& req, httplib::Response& res);
 
@@ -1051,6 +1054,23 @@ void ContentServer::Impl::adminRoutes()
     s.Post("/admin/faults/clear", clear);
 }
 
+// Map tiles, with the fault key "tiles" (a tile server that is down or slow).
+void ContentServer::Impl::serveTile(const httplib::Request& req, httplib::Response& res)
+{
+    if (applyFault(QStringLiteral("tiles"), req, res))
+        return;
+    const QByteArray png = tiles ? tiles->renderPng(std::stoi(req.matches[1]), std::stoi(req.matches[2]),
+                                                    std::stoi(req.matches[3]))
+                                 : QByteArray();
+    if (png.isEmpty()) {
+        sendError(res, 404, QStringLiteral("no such tile"));
+        return;
+    }
+    res.status = 200;
+    res.set_header("Cache-Control", "max-age=86400");
+    res.set_content(png.constData(), size_t(png.size()), "image/png");
+}
+
 void ContentServer::Impl::routes()
 {
     auto& s = *http;
@@ -1086,6 +1106,8 @@ void ContentServer::Impl::routes()
     s.Get(wire::kFeedbackPagePath, feedback);
     s.Post(wire::kFeedbackPagePath, withWholeBody(feedback));
     s.Get(R"(/static/(.+))", [this](const httplib::Request& req, httplib::Response& res) { serveStatic(req, res); });
+    s.Get(R"(/tiles/(\d{1,2})/(\d{1,7})/(\d{1,7})\.png)",
+          [this](const httplib::Request& req, httplib::Response& res) { serveTile(req, res); });
     s.Get(R"(/catalogue/([^/]+))",
           [this](const httplib::Request& req, httplib::Response& res) { serveCatalogue(req, res); });
 
@@ -1106,6 +1128,7 @@ ContentServer::ContentServer(const QString& dataDir)
 {
     m_impl->dataDir = QDir(dataDir).absolutePath();
     m_impl->load();
+    m_impl->tiles = std::make_unique<TileRenderer>(m_impl->dataDir);
 }
 
 ContentServer::~ContentServer()

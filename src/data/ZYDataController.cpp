@@ -231,3 +231,20 @@ ZYSchool ZYDataController::rsToSchool(const SQLite::Statement& row)
 {
     return SchoolColumns(row).read(row);
 }
+
+QString ZYDataController::rankHistoryTableName() { return QStringLiteral("usnews_rank_history"); }
+
+QList<ZYRankEdition> ZYDataController::getRankHistoryWithIndexID(qint32 indexID)
+{
+    const QString sql = QStringLiteral("select edition, rank from %1 where IndexID = ? order by edition").arg(rankHistoryTableName());
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QList<ZYRankEdition>(), [&](SQLite::Database& db) {
+        QList<ZYRankEdition> out;
+        if (!db.tableExists(rankHistoryTableName().toStdString()))
+            return out;
+        SQLite::Statement q(db, sql.toStdString());
+        q.bind(1, indexID);
+        while (q.executeStep())
+            out.append({q.getColumn(0).getInt(), q.getColumn(1).isNull() ? 0 : q.getColumn(1).getInt()});
+        return out;
+    });
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ZYRankEdition.h"
 #include "data/ZYSchool.h"
 #include "kit/core/SerialExecutor.h"
 
@@ -41,6 +42,11 @@ public:
     QList<ZYSchool> getSchoolsWithCities(const QStringList& cities);
     QList<ZYSchool> getSchoolsWithChineseNames(const QStringList& names);
     QList<ZYSchool> getSchoolsWithKeyword(const QString& keyword);
+
+    // Every edition of the rank history table for the school, oldest first; empty for a school
+    // never ranked and for a catalogue without the table (an older download).
+    QList<ZYRankEdition> getRankHistoryWithIndexID(qint32 indexID);
+    static QString rankHistoryTableName(); // "usnews_rank_history"
 
     // The current row of a statement over the school table, read by column name.
     static ZYSchool rsToSchool(const SQLite::Statement& row);

@@ -157,14 +157,72 @@ QList<ZYTop> ZYTopDataController::allTopsWithType(int type)
     });
 }
 
-// The school's key is written unquoted both ways ("N.0" and "N"), so the text column compares
-// with each form as the service has stored it, and "17" or "7,8" never match 7.
+// A headline names its schools as a comma-separated list ("12,7,30"), each as "N" or "N.0". A
+// school's rows are those naming it alone (found by the schoolId index) and those whose list holds
+// it (found among the rows with a comma, which have an index of their own); "17" or "7,8" hold 7
+// only when 7 is an item. Values are bound, never spliced into the statement.
+namespace {
+
+QString schoolRowsSql(const QString& columns, const QString& extra)
+{
+    return QStringLiteral("select %1 from (select * from %2 where (schoolId = ? or schoolId = ?)%3 union all "
+                          "select * from %2 where instr(schoolId, ',') > 0%3 and (',' || replace(schoolId, ' ', '') || ',' "
+                          "like ? or ',' || replace(schoolId, ' ', '') || ',' like ?)) order by publishDate desc")
+        .arg(columns, kSchoolTop, extra);
+}
+
+// The school's two forms, then the date bound (in each half) of a statement with one, then the patterns.
+void bindSchoolMember(SQLite::Statement& q, qint32 indexID, const std::optional<qint32>& before = std::nullopt)
+{
+    int i = 1;
+    q.bind(i++, zydata::intText(indexID).toStdString());
+    q.bind(i++, zydata::intDotZeroText(indexID).toStdString());
+    if (before)
+        q.bind(i++, *before);
+    if (before)
+        q.bind(i++, *before);
+    q.bind(i++, QStringLiteral("%,%1,%").arg(indexID).toStdString());
+    q.bind(i++, QStringLiteral("%,%1.0,%").arg(indexID).toStdString());
+}
+
+QList<qint32> schoolIDsOf(const QString& list)
+{
+    QList<qint32> ids;
+    for (const QString& piece : list.split(QLatin1Char(','))) {
+        bool ok = false;
+        const double v = piece.trimmed().toDouble(&ok);
+        if (ok && v == double(qint32(v)))
+            ids.append(qint32(v));
+    }
+    return ids;
+}
+
+// The publish date of a school's 20th newest headline; none while it has fewer.
+std::optional<qint32> schoolCutDate(SQLite::Database& db, qint32 indexID)
+{
+    const QString sql = schoolRowsSql(QStringLiteral("publishDate"), QString())
+        + QStringLiteral(" limit 1 offset %1").arg(kTopsKept - 1);
+    SQLite::Statement q(db, sql.toStdString());
+    bindSchoolMember(q, indexID);
+    if (!q.executeStep())
+        return std::nullopt;
+    return q.getColumn(0).getInt();
+}
+
+} // namespace
+
 QList<ZYTop> ZYTopDataController::allSchoolTopsWithSchoolIndexID(qint32 indexID)
 {
-    const QString sql = QStringLiteral("select * from %1 where schoolId = %2 or schoolId = %3 order by publishDate desc")
-                            .arg(kSchoolTop, zydata::intDotZeroText(indexID), zydata::intText(indexID));
-    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, QList<ZYTop>(),
-                              [&](SQLite::Database& db) { return zydata::readTops(db, sql); });
+    const QString sql = schoolRowsSql(QStringLiteral("*"), QString());
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, QList<ZYTop>(), [&](SQLite::Database& db) {
+        SQLite::Statement q(db, sql.toStdString());
+        bindSchoolMember(q, indexID);
+        const zydata::TopColumns columns(q);
+        QList<ZYTop> out;
+        while (q.executeStep())
+            out.append(columns.read(q));
+        return out;
+    });
 }
 
 void ZYTopDataController::refreshTops(int type)
@@ -186,23 +244,53 @@ void ZYTopDataController::refreshTops(int type)
     });
 }
 
+// Keeps the school's 20 newest (and any tied with the 20th). A headline that names other schools
+// too goes only when it is past the cut of each of them, so one school's trim never takes a
+// headline another school's page still shows.
 void ZYTopDataController::refreshSchoolTopsWithSchoolIndexID(qint32 indexID)
 {
-    const QString dotZero = zydata::intDotZeroText(indexID);
-    const QString plain = zydata::intText(indexID);
     zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [&](SQLite::Database& db) {
-        const QList<qint32> dates = zydata::readIntegers(
-            db,
-            QStringLiteral("select publishDate from %1 where schoolId = %2 or schoolId = %3 order by publishDate desc "
-                           "limit %4")
-                .arg(kSchoolTop, dotZero, plain, zydata::intText(kTopsKept)),
-            "publishDate");
-        if (dates.size() != kTopsKept)
+        const std::optional<qint32> cut = schoolCutDate(db, indexID);
+        if (!cut)
             return;
-        const QString last = zydata::intText(dates.last());
-        for (const QString& form : {dotZero, plain})
-            zydata::execute(db, QStringLiteral("delete from %1 where publishDate < %2 and schoolId = %3")
-                                    .arg(kSchoolTop, last, form));
+        struct Candidate {
+            qint32 indexID;
+            QString schoolIDs;
+            qint32 publishDate;
+        };
+        QList<Candidate> older;
+        {
+            SQLite::Statement q(db, schoolRowsSql(QStringLiteral("IndexID, schoolId, publishDate"),
+                                                  QStringLiteral(" and publishDate < ?"))
+                                        .toStdString());
+            bindSchoolMember(q, indexID, *cut);
+            const zydata::Columns c(q);
+            while (q.executeStep())
+                older.append({zydata::int32(q, c["IndexID"]), zydata::text(q, c["schoolId"]), zydata::int32(q, c["publishDate"])});
+        }
+        if (older.isEmpty())
+            return;
+        QHash<qint32, std::optional<qint32>> cuts{{indexID, cut}};
+        SQLite::Transaction transaction(db);
+        SQLite::Statement remove(db, QStringLiteral("delete from %1 where IndexID = ?").arg(kSchoolTop).toStdString());
+        for (const Candidate& row : std::as_const(older)) {
+            bool pastEveryCut = true;
+            for (qint32 other : schoolIDsOf(row.schoolIDs)) {
+                if (!cuts.contains(other))
+                    cuts.insert(other, schoolCutDate(db, other));
+                const std::optional<qint32> otherCut = cuts.value(other);
+                if (!otherCut || row.publishDate >= *otherCut) {
+                    pastEveryCut = false;
+                    break;
+                }
+            }
+            if (!pastEveryCut)
+                continue;
+            remove.bind(1, row.indexID);
+            remove.exec();
+            remove.reset();
+        }
+        transaction.commit();
     });
 }
 

@@ -43,12 +43,14 @@ public:
     bool isTopStoredWithType(const ZYTop& top, int type);
     std::optional<ZYTop> topWithIndexIDType(qint32 indexID, int type);
     QList<ZYTop> allTopsWithType(int type); // newest first
-    // Rows of "school_top" whose schoolId is the school's IndexID as "N" or "N.0"; newest first.
+    // Rows of "school_top" whose schoolId list ("12,7,30") holds the school's IndexID, as "N" or
+    // "N.0"; newest first.
     QList<ZYTop> allSchoolTopsWithSchoolIndexID(qint32 indexID);
 
     // Keeps the 20 newest of a list (and any tied with the 20th); type 256 is left alone.
     void refreshTops(int type);
-    // The same trim for one school's rows of "school_top".
+    // The same trim for one school's rows of "school_top"; a row naming other schools too goes only
+    // when it is past each of their cuts.
     void refreshSchoolTopsWithSchoolIndexID(qint32 indexID);
     void clearSubscribedTops();
     // 0 when the subscribed list is empty.

@@ -16,6 +16,8 @@ const char* const kIndexes[] = {
     "create index if not exists school_top_IndexID on school_top (IndexID)",
     // schoolId first: a school's trim reads and deletes its own rows by date.
     "create index if not exists school_top_schoolId_publishDate on school_top (schoolId, publishDate)",
+    // The few headlines that name several schools ("12,7,30"), found by list membership.
+    "create index if not exists school_top_several_publishDate on school_top (publishDate) where instr(schoolId, ',') > 0",
 };
 
 } // namespace

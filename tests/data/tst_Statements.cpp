@@ -12,6 +12,10 @@ namespace {
 
 const QString kInsertTop = QStringLiteral(
     "insert into %1 (schoolId, topTitle, topIntro, topContent, topURL, publishDate, IndexID) VALUES (?,?,?,?,?,?,?)");
+const QString kSchoolRows = QStringLiteral(
+    "select %1 from (select * from school_top where (schoolId = ? or schoolId = ?)%2 union all select * from school_top "
+    "where instr(schoolId, ',') > 0%2 and (',' || replace(schoolId, ' ', '') || ',' like ? or ',' || "
+    "replace(schoolId, ' ', '') || ',' like ?)) order by publishDate desc");
 
 ZYTop top(qint32 indexID, qint32 publishDate = 100, const QString& schoolIDs = QStringLiteral("7"))
 {
@@ -66,8 +70,9 @@ const QList<Case>& cases()
          {"select * from subscribed_top where IndexID=5"}},
         {"allTopsWithType", {}, [] { (void)cache().allTopsWithType(16); },
          {"select * from subscribed_top order by publishDate desc"}},
+        // A school's rows: those naming it alone, and those whose list ("12,7,30") holds it.
         {"allSchoolTopsWithSchoolIndexID", {}, [] { (void)cache().allSchoolTopsWithSchoolIndexID(7); },
-         {"select * from school_top where schoolId = 7.0 or schoolId = 7 order by publishDate desc"}},
+         {kSchoolRows.arg("*", "")}},
         {"refreshTops: 25 rows", [] { seedTops("global_top", 25); }, [] { cache().refreshTops(1); },
          {"select publishDate from global_top order by publishDate desc limit 20",
           "delete from global_top where publishDate < 6"}},
@@ -76,9 +81,11 @@ const QList<Case>& cases()
         {"refreshTops: one school's list", [] { seedTops("school_top", 25); }, [] { cache().refreshTops(256); }, {}},
         {"refreshSchoolTopsWithSchoolIndexID: 25 rows", [] { seedTops("school_top", 25, QStringLiteral("7")); },
          [] { cache().refreshSchoolTopsWithSchoolIndexID(7); },
-         {"select publishDate from school_top where schoolId = 7.0 or schoolId = 7 order by publishDate desc limit 20",
-          "delete from school_top where publishDate < 6 and schoolId = 7.0",
-          "delete from school_top where publishDate < 6 and schoolId = 7"}},
+         {kSchoolRows.arg("publishDate", "") + " limit 1 offset 19",
+          kSchoolRows.arg("IndexID, schoolId, publishDate", " and publishDate < ?"), "BEGIN",
+          "delete from school_top where IndexID = ?", "delete from school_top where IndexID = ?",
+          "delete from school_top where IndexID = ?", "delete from school_top where IndexID = ?",
+          "delete from school_top where IndexID = ?", "COMMIT"}},
         {"clearSubscribedTops", {}, [] { cache().clearSubscribedTops(); }, {"delete from subscribed_top"}},
         {"maxSubscribedTopPublishDate", {}, [] { (void)cache().maxSubscribedTopPublishDate(); },
          {"select max(publishDate) as MAX from subscribed_top"}},

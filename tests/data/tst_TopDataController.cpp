@@ -280,7 +280,7 @@ void tst_TopDataController::indexesSkipAMissingTable()
     fixtures::createTopDatabase(shipped.file(QStringLiteral("top.db")), QStringLiteral("DROP TABLE global_top;"));
     auto& s = ZYTopDataController::dataController();
     const QString path = ZYTopDataController::databasePath();
-    QCOMPARE(fixtures::scalar(path, QStringLiteral("select count(*) from sqlite_schema where type = 'index'")), 4);
+    QCOMPARE(fixtures::scalar(path, QStringLiteral("select count(*) from sqlite_schema where type = 'index'")), 5);
     s.storeTopWithType(top(1, 10), ZYTopTypeSchool);
     QCOMPARE(fixtures::indexIDs(s.allSchoolTopsWithSchoolIndexID(1)), QList<qint32>{1});
 }
@@ -352,9 +352,10 @@ void tst_TopDataController::schoolTopsMatchBothForms()
     s.storeTopWithType(top(5, 60, QStringLiteral("70")), ZYTopTypeSchool);
     s.storeTopWithType(top(6, 20, QStringLiteral("7")), ZYTopTypeSchool);
     s.storeTopWithType(top(7, 70, QStringLiteral("7")), ZYTopTypeGlobal); // another list
-    QCOMPARE(fixtures::indexIDs(s.allSchoolTopsWithSchoolIndexID(7)), (QList<qint32>{2, 6, 1}));
+    // A headline naming several schools is on the page of each of them.
+    QCOMPARE(fixtures::indexIDs(s.allSchoolTopsWithSchoolIndexID(7)), (QList<qint32>{4, 2, 6, 1}));
     QCOMPARE(fixtures::indexIDs(s.allSchoolTopsWithSchoolIndexID(17)), QList<qint32>{3});
-    QVERIFY(s.allSchoolTopsWithSchoolIndexID(8).isEmpty());
+    QCOMPARE(fixtures::indexIDs(s.allSchoolTopsWithSchoolIndexID(8)), QList<qint32>{4});
 }
 
 void tst_TopDataController::refreshSchoolTopsTrimsOneSchool()

@@ -6,11 +6,13 @@
 namespace testing {
 
 ServiceHome::ServiceHome(const QString& dataDir)
-    : m_server(std::make_unique<plenx::service::ContentServer>(dataDir))
+    : m_server(std::make_unique<plenx::service::ContentServer>(dataDir)), m_savedTileURL(qgetenv("PLENX_MAP_TILE_URL"))
 {
     if (m_server->start() <= 0)
         return;
     qputenv("PLENX_SERVICE_URL", m_server->baseURL().toUtf8());
+    // Map tiles from the same service, never from a tile server beyond loopback.
+    qputenv("PLENX_MAP_TILE_URL", (m_server->baseURL() + QStringLiteral("/tiles/{z}/{x}/{y}.png")).toUtf8());
     m_home = std::make_unique<TestHome>();
 }
 
@@ -19,6 +21,7 @@ ServiceHome::~ServiceHome()
     m_server.reset();
     m_home.reset();
     qunsetenv("PLENX_SERVICE_URL");
+    qputenv("PLENX_MAP_TILE_URL", m_savedTileURL);
 }
 
 bool httpQueueIdle()

@@ -4,6 +4,7 @@
 // settings read the address. Undone in the opposite order.
 #include "support/TestHome.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -29,6 +30,7 @@ public:
 private:
     std::unique_ptr<plenx::service::ContentServer> m_server;
     std::unique_ptr<TestHome> m_home;
+    QByteArray m_savedTileURL;
 };
 
 // Nothing running or waiting in the shared request queue.

@@ -318,6 +318,12 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
         if (!ranks.require({QString::number(year)}, error))
             return false;
     }
+    // Every year the list has a column for is an edition (there was none in 1985 or 1987).
+    QList<int> editions;
+    for (int year = 1980; year <= kNewestEdition; ++year) {
+        if (ranks.column(QString::number(year)) >= 0)
+            editions << year;
+    }
     QHash<qint64, RankRow> rankOf;
     for (qsizetype i = 0; i < ranks.rowCount(); ++i) {
         RankRow r;
@@ -334,7 +340,7 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
             out->warnings << QStringLiteral("ranked school without a directory row: %1").arg(r.name);
             continue;
         }
-        for (int year = 1980; year <= kNewestEdition; ++year) {
+        for (int year : std::as_const(editions)) {
             qint64 rank = 0;
             if (readNumber(ranks.value(i, QString::number(year)), &rank) && rank > 0)
                 r.byEdition.insert(year, QString::number(rank));
@@ -650,6 +656,19 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
     }
 
     auto sortKey = [](const SchoolRow& r) { return stripThe(r.value("E_Name").toString()); };
+    QSet<qint64> kept;
+    for (const SchoolRow& r : std::as_const(out->rows))
+        kept.insert(r.value(QStringLiteral("IndexID")).toLongLong());
+    QList<qint64> rankedIDs = rankOf.keys();
+    std::sort(rankedIDs.begin(), rankedIDs.end());
+    for (qint64 id : std::as_const(rankedIDs)) {
+        if (!kept.contains(id))
+            continue; // named by the list but not in the catalogue
+        const RankRow& r = rankOf[id];
+        for (int year : std::as_const(editions))
+            out->rankHistory << RankHistoryEntry{id, year, r.byEdition.value(year).toInt()};
+    }
+
     std::sort(out->rows.begin(), out->rows.end(), [&](const SchoolRow& a, const SchoolRow& b) {
         const int letter = QString::compare(a.value("E_letter").toString(), b.value("E_letter").toString());
         if (letter != 0)

@@ -23,8 +23,17 @@ struct BuildOptions {
     bool revised = false; // the newer catalogue the content service offers: a few rows changed
 };
 
+// One school's place in one edition of the U.S. News national list; rank 0: not ranked that year.
+struct RankHistoryEntry {
+    qint64 indexID = 0;
+    int edition = 0;
+    int rank = 0;
+};
+
 struct Catalogue {
     QList<SchoolRow> rows; // in stored order: E_letter, then English name, then IndexID
+    // Every ranked school in every edition of the sources, by IndexID then edition.
+    QList<RankHistoryEntry> rankHistory;
     qint64 publishDate = 0;
     int withChineseName = 0;
     int ranked = 0;

@@ -85,6 +85,23 @@ bool writeCatalogue(const QString& path, const Catalogue& catalogue, const QStri
             info.reset();
         }
 
+        // The whole rank history beside the school table, whose columns stay as they are; a NULL
+        // rank is an edition in which the school was not on the list.
+        db.exec("CREATE TABLE usnews_rank_history (IndexID INTEGER NOT NULL, edition INTEGER NOT NULL, "
+                "rank INTEGER, PRIMARY KEY (IndexID, edition)) WITHOUT ROWID");
+        SQLite::Statement history(db, "INSERT INTO usnews_rank_history (IndexID, edition, rank) VALUES (?, ?, ?)");
+        for (const RankHistoryEntry& e : catalogue.rankHistory) {
+            history.bind(1, static_cast<int64_t>(e.indexID));
+            history.bind(2, e.edition);
+            if (e.rank > 0)
+                history.bind(3, e.rank);
+            else
+                history.bind(3);
+            history.exec();
+            history.reset();
+            history.clearBindings();
+        }
+
         SQLite::Statement insert(db, QStringLiteral("INSERT INTO cmsware_publish_9 (%1) VALUES (%2)")
                                          .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
                                          .toStdString());

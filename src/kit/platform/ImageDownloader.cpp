@@ -179,11 +179,24 @@ void ImageDownloader::lookUpDisk(const QByteArray& key)
     watcher->setFuture(QtConcurrent::run([disk = m_disk, dir = diskDirectory(), key] { return disk->read(dir, key); }));
 }
 
+void ImageDownloader::setRequestHeader(const QByteArray& name, const QByteArray& value)
+{
+    for (auto& header : m_headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header.second = value;
+            return;
+        }
+    }
+    m_headers.append({name, value});
+}
+
 void ImageDownloader::download(const QByteArray& key)
 {
     Pending& p = m_pending[key];
     auto* request = new HttpRequest(p.url);
     request->setTimeoutSeconds(m_timeout);
+    for (const auto& [name, value] : std::as_const(m_headers))
+        request->setHeader(name, value);
     p.request = request;
     connect(request, &HttpRequest::didFail, this, [this, key](HttpRequest*) {
         if (m_pending.contains(key)) {

@@ -47,6 +47,8 @@ public:
     void clearMemory();
     void clearDisk();
     void setTimeoutSeconds(double seconds);       // per download; 30 by default
+    // Sent with every download of this downloader (a tile server's User-Agent).
+    void setRequestHeader(const QByteArray& name, const QByteArray& value);
 
     QString diskDirectory() const;
     static QByteArray cacheKey(const QUrl& url);  // hex SHA-256 of the address
@@ -76,6 +78,7 @@ private:
     HttpQueue* m_queue;
     qint64 m_diskLimit;
     double m_timeout = 30.0;
+    QList<QPair<QByteArray, QByteArray>> m_headers;
     struct Disk;
     std::shared_ptr<Disk> m_disk;
 };

@@ -1,0 +1,60 @@
+#include "schools/ZYECNameCell.h"
+
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Text.h"
+
+using namespace kit::ui;
+
+ZYECNameCell::ZYECNameCell(const QString& reuseIdentifier) : TableViewCell(TableViewCellStyle::Default, reuseIdentifier)
+{
+    m_english = new Label(QRectF(10, 6, kLabelWidth, 0), contentView());
+    m_english->setObjectName(QStringLiteral("englishName"));
+    m_english->setFont(Font::systemFontOfSize(16));
+    m_english->setTextColor(QColor(0x99, 0x99, 0x99));
+    m_english->setNumberOfLines(0);
+    m_english->setLineBreakMode(LineBreakMode::WordWrap);
+    m_english->setBackgroundColor(Qt::transparent);
+    m_chinese = new Label(QRectF(10, 10, kLabelWidth, 0), contentView());
+    m_chinese->setObjectName(QStringLiteral("chineseName"));
+    m_chinese->setFont(Font::systemFontOfSize(16));
+    m_chinese->setTextColor(QColor(0x1f, 0x5f, 0xb4));
+    m_chinese->setNumberOfLines(0);
+    m_chinese->setLineBreakMode(LineBreakMode::WordWrap);
+    m_chinese->setBackgroundColor(Qt::transparent);
+}
+
+double ZYECNameCell::textHeight(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    return sizeWithFontConstrainedToSize(text, Font::systemFontOfSize(16), QSizeF(kLabelWidth, 0)).height();
+}
+
+double ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(const QString& englishName,
+                                                                       const QString& chineseName)
+{
+    return 6 + textHeight(englishName) + 4 + textHeight(chineseName) + 6;
+}
+
+void ZYECNameCell::setTopName(const QString& name)
+{
+    m_topName = name;
+    m_english->setText(name);
+    setNeedsLayout();
+}
+
+void ZYECNameCell::setBottomName(const QString& name)
+{
+    m_bottomName = name;
+    m_chinese->setText(name);
+    setNeedsLayout();
+}
+
+void ZYECNameCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    const double e = textHeight(m_topName);
+    m_english->setFrame(QRectF(10, 6, kLabelWidth, e));
+    m_chinese->setFrame(QRectF(10, 6 + e + 4, kLabelWidth, textHeight(m_bottomName)));
+}

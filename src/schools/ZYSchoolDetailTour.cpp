@@ -1,0 +1,253 @@
+#include "schools/ZYSchoolDetailTour.h"
+
+#include "app/chrome/SCNavigationBar.h"
+#include "data/ZYDataController.h"
+#include "kit/automation/Tour.h"
+#include "kit/core/BuildSettings.h"
+#include "kit/map/MapView.h"
+#include "kit/overlays/ActionSheet.h"
+#include "kit/platform/HttpRequest.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/Window.h"
+#include "kit/web/WebView.h"
+#include "schools/ZYSchoolDetailViewController.h"
+#include "schools/ZYSchoolGoogleMapViewController.h"
+#include "schools/ZYSchoolIntroViewController.h"
+#include "schools/ZYSchoolOverviewViewController.h"
+#include "schools/ZYSchoolTimesPmViewController.h"
+#include "schools/ZYSchoolTopTableViewController.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+using namespace kit::automation;
+using namespace kit::ui;
+
+namespace {
+
+constexpr int kLoadMs = 15000;
+// In the shipped catalogue: a ranked school with headlines in the demo content, and an unranked one.
+constexpr qint32 kRankedSchool = 204796;   // Ohio State University
+constexpr qint32 kUnrankedSchool = 222178; // Abilene Christian University
+const QString kSchoolVerb = QStringLiteral("getNewsByPublishDateRangeForSchools");
+
+bool adminPost(TourContext& ctx, const QString& path, const QJsonObject& body)
+{
+    const QString base = kit::BuildSettings::shared().contentServiceBaseURL();
+    auto* request = new kit::HttpRequest(QUrl(base + path));
+    request->setPostBody(QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
+    request->setTimeoutSeconds(5);
+    auto done = std::make_shared<int>(0);
+    QObject::connect(request, &kit::HttpRequest::didFinish, request, [done](kit::HttpRequest* r) {
+        *done = r->responseStatusCode() >= 200 && r->responseStatusCode() < 300 ? 1 : -1;
+    });
+    QObject::connect(request, &kit::HttpRequest::didFail, request, [done](kit::HttpRequest*) { *done = -1; });
+    request->start();
+    ctx.driver().waitFor([done] { return *done != 0; }, 6000);
+    return *done == 1;
+}
+
+bool failAnswers(TourContext& ctx, const QString& verb)
+{
+    return adminPost(ctx, QStringLiteral("/admin/faults"), QJsonObject{{"verb", verb}, {"dropConnection", true}});
+}
+
+void clearFaults(TourContext& ctx) { adminPost(ctx, QStringLiteral("/admin/faults/clear"), QJsonObject{}); }
+
+ZYSchool school(TourContext& ctx, qint32 indexID)
+{
+    const ZYSchool s = ZYDataController::sharedDataController().getSchoolWithIndexID(indexID);
+    if (s.IndexID == 0)
+        ctx.fail(QStringLiteral("school %1 is not in the catalogue").arg(indexID));
+    return s;
+}
+
+// The home screen's update checks answer when they like; their alerts must not cover the shots.
+void settleRequests(TourContext& ctx)
+{
+    ctx.driver().waitFor([] { return kit::HttpQueue::shared()->runningCount() + kit::HttpQueue::shared()->queuedCount() == 0; },
+                         kLoadMs);
+    ctx.reset();
+}
+
+ZYSchoolDetailViewController* pushDetail(TourContext& ctx, qint32 indexID, int tab = 0)
+{
+    settleRequests(ctx);
+    const ZYSchool s = school(ctx, indexID);
+    if (s.IndexID == 0)
+        return nullptr;
+    auto* detail = new ZYSchoolDetailViewController(s);
+    detail->setSelectedIndex(tab);
+    ctx.push(detail);
+    return detail;
+}
+
+void waitForFeed(TourContext& ctx, ZYSchoolTopTableViewController* feed)
+{
+    QPointer<ZYSchoolTopTableViewController> guard(feed);
+    ctx.driver().waitFor([guard] { return !guard || (!guard->isLoading() && guard->lastUpdateTime()); }, kLoadMs);
+    ctx.settle();
+}
+
+bool waitForTiles(TourContext& ctx, kit::map::MapView* map)
+{
+    QPointer<kit::map::MapView> guard(map);
+    const bool done = ctx.driver().waitFor(
+        [guard] { return !guard || (!guard->isLoadingTiles() && guard->visibleTileCount() > 0); }, kLoadMs);
+    ctx.settle();
+    return done && guard;
+}
+
+void shootOverview(TourContext& ctx, qint32 indexID, const QString& name)
+{
+    ZYSchoolDetailViewController* detail = pushDetail(ctx, indexID);
+    if (!detail)
+        return;
+    ctx.shot(name + QStringLiteral("-top"));
+    TableView* table = detail->overviewViewController()->schoolTableView();
+    const int last = table->numberOfSections() - 1;
+    table->scrollToRowAtIndexPath(IndexPath{last, table->numberOfRowsInSection(last) - 1}, TableViewScrollPosition::Bottom,
+                                  false);
+    ctx.settle();
+    ctx.shot(name + QStringLiteral("-scrolled"));
+}
+
+kit::map::MapView* pushMap(TourContext& ctx)
+{
+    const ZYSchool s = school(ctx, kRankedSchool);
+    const std::optional<ZYDisplayMap> pin = ZYDisplayMap::forSchool(s);
+    if (!pin) {
+        ctx.fail(QStringLiteral("the school has no coordinates"));
+        return nullptr;
+    }
+    auto* map = new ZYSchoolGoogleMapViewController;
+    map->setSchoolDisplayMap(*pin);
+    ctx.push(map);
+    // The local content service draws the tiles the tour shows.
+    map->mapView()->setTileURLTemplate(kit::BuildSettings::shared().contentServiceBaseURL()
+                                       + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
+    // Far enough out that the state outlines show.
+    map->mapView()->setZoomLevel(7);
+    return map->mapView();
+}
+
+} // namespace
+
+void registerZYSchoolDetailTourSteps()
+{
+    Tour::registerStep(430, QStringLiteral("school-detail-overview-ranked"), [](TourContext& ctx) {
+        shootOverview(ctx, kRankedSchool, QStringLiteral("430-school-overview-ranked"));
+        ctx.reset();
+        ctx.withWindow(true, [&](Window* window) {
+            auto* nav = new NavigationController(nullptr, SCNavigationBar::customizedBar());
+            nav->setViewControllers({new ZYSchoolDetailViewController(school(ctx, kRankedSchool))});
+            window->setRootViewController(nav);
+            ctx.settle();
+            ctx.shot(QStringLiteral("430-school-overview-ranked-568"));
+        });
+    });
+    Tour::registerStep(431, QStringLiteral("school-detail-overview-unranked"), [](TourContext& ctx) {
+        shootOverview(ctx, kUnrankedSchool, QStringLiteral("431-school-overview-unranked"));
+    });
+    Tour::registerStep(432, QStringLiteral("school-detail-hotline"), [](TourContext& ctx) {
+        ZYSchoolDetailViewController* detail = pushDetail(ctx, kRankedSchool);
+        if (!detail)
+            return;
+        detail->showHotlinePrompt();
+        ctx.settle();
+        ctx.shot(QStringLiteral("432-school-hotline-prompt"));
+        const QString display = kit::BuildSettings::shared().string(QStringLiteral("hotlineDisplay"));
+        if (!ctx.driver().tap(QStringLiteral("拨打 ") + display)) {
+            ctx.fail(QStringLiteral("no hotline button"));
+            return;
+        }
+        ctx.settle();
+        ctx.shot(QStringLiteral("432-school-call-prompt"));
+    });
+    Tour::registerStep(433, QStringLiteral("school-detail-share-sheet"), [](TourContext& ctx) {
+        ZYSchoolDetailViewController* detail = pushDetail(ctx, kRankedSchool);
+        if (!detail)
+            return;
+        ctx.driver().tap(detail->overviewViewController()->shareButton());
+        ctx.settle();
+        ctx.shot(QStringLiteral("433-school-share-sheet"));
+    });
+    Tour::registerStep(434, QStringLiteral("school-detail-headlines"), [](TourContext& ctx) {
+        ZYSchoolDetailViewController* detail = pushDetail(ctx, kRankedSchool, 1);
+        if (!detail)
+            return;
+        waitForFeed(ctx, detail->topTableViewController());
+        if (detail->topTableViewController()->tops().isEmpty())
+            ctx.fail(QStringLiteral("the school's headlines did not arrive"));
+        ctx.shot(QStringLiteral("434-school-headlines"));
+        ctx.reset();
+        detail = pushDetail(ctx, kUnrankedSchool, 1);
+        if (!detail)
+            return;
+        waitForFeed(ctx, detail->topTableViewController());
+        ctx.shot(QStringLiteral("434-school-headlines-empty"));
+    });
+    Tour::registerStep(435, QStringLiteral("school-detail-headlines-failure"), [](TourContext& ctx) {
+        const bool faulted = failAnswers(ctx, kSchoolVerb);
+        ZYSchoolDetailViewController* detail = pushDetail(ctx, 110671, 1);
+        if (detail) {
+            QPointer<ZYSchoolTopTableViewController> feed = detail->topTableViewController();
+            ctx.driver().waitFor([feed] { return !feed || !feed->isLoading(); }, kLoadMs);
+            ctx.settle(100);
+            ctx.shot(QStringLiteral("435-school-headlines-failure"));
+        }
+        if (faulted)
+            clearFaults(ctx);
+    });
+    Tour::registerStep(436, QStringLiteral("school-detail-history"), [](TourContext& ctx) {
+        if (!pushDetail(ctx, kRankedSchool, 3))
+            return;
+        ctx.shot(QStringLiteral("436-school-history-ranked"));
+        ctx.reset();
+        if (!pushDetail(ctx, kUnrankedSchool, 3))
+            return;
+        ctx.shot(QStringLiteral("436-school-history-unranked"));
+    });
+    Tour::registerStep(437, QStringLiteral("school-detail-intro"), [](TourContext& ctx) {
+        auto* intro = new ZYSchoolIntroViewController;
+        intro->setIntroText(school(ctx, kRankedSchool).Intro);
+        ctx.push(intro);
+        QPointer<kit::WebView> page = intro->webView();
+        ctx.driver().waitFor([page] { return !page || !page->isLoading(); }, kLoadMs);
+        ctx.settle(300);
+        ctx.shot(QStringLiteral("437-school-intro"));
+    });
+    Tour::registerStep(438, QStringLiteral("school-detail-map"), [](TourContext& ctx) {
+        kit::map::MapView* map = pushMap(ctx);
+        if (!map)
+            return;
+        if (!waitForTiles(ctx, map) || map->loadedVisibleTileCount() == 0)
+            ctx.fail(QStringLiteral("no map tiles arrived"));
+        ctx.shot(QStringLiteral("438-school-map-tiles"));
+        ctx.reset();
+        // The tile server down: what is not cached falls back to the outlines.
+        const bool faulted = failAnswers(ctx, QStringLiteral("tiles"));
+        map = pushMap(ctx);
+        if (map) {
+            map->setTileURLTemplate(map->tileURLTemplate() + QStringLiteral("?down"));
+            waitForTiles(ctx, map);
+            ctx.shot(QStringLiteral("438-school-map-tile-server-down"));
+        }
+        if (faulted)
+            clearFaults(ctx);
+    });
+    Tour::registerStep(439, QStringLiteral("school-detail-map-close"), [](TourContext& ctx) {
+        const ZYSchool s = school(ctx, kRankedSchool);
+        const std::optional<ZYDisplayMap> pin = ZYDisplayMap::forSchool(s);
+        if (!pin)
+            return;
+        auto* map = new ZYSchoolGoogleMapViewController;
+        map->setSchoolDisplayMap(*pin);
+        ctx.push(map);
+        waitForTiles(ctx, map->mapView());
+        ctx.shot(QStringLiteral("439-school-map-school"));
+    });
+}

@@ -1,0 +1,122 @@
+#pragma once
+#include "data/ZYSchool.h"
+#include "kit/overlays/ActionSheet.h"
+#include "kit/overlays/AlertView.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/ViewController.h"
+#include "kit/web/MailComposeViewController.h"
+#include "kit/web/MessageComposeViewController.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+namespace kit::ui {
+class Button;
+class ImageView;
+class Label;
+class Toolbar;
+} // namespace kit::ui
+
+// One fact of the overview: "key" the title, "value" the text shown.
+struct ZYSchoolFact {
+    QString key;
+    QString value;
+    bool operator==(const ZYSchoolFact&) const = default;
+};
+
+// The first tab of the school detail ("综述"): names and logo, the facts of the catalogue record,
+// the map, the short introduction, and collect, share, subscribe and free estimate.
+class ZYSchoolOverviewViewController : public kit::ui::ViewController,
+                                       public kit::ui::TableViewDataSource,
+                                       public kit::ui::TableViewDelegate,
+                                       public kit::ActionSheetDelegate,
+                                       public kit::AlertViewDelegate,
+                                       public kit::MailComposeViewControllerDelegate,
+                                       public kit::MessageComposeViewControllerDelegate {
+    Q_OBJECT
+public:
+    static constexpr double kHeaderHeight = 120;
+    static constexpr int kUnsubscribeAlertTag = 1;
+    enum Section { SectionFacts, SectionMap, SectionIntro };
+
+    explicit ZYSchoolOverviewViewController(const ZYSchool& school, QObject* parent = nullptr);
+    ~ZYSchoolOverviewViewController() override;
+
+    const ZYSchool& school() const { return m_school; }
+    const QList<ZYSchoolFact>& sectionOneContent() const { return m_sectionOneContent; }
+    double leftTextWidth() const { return m_leftTextWidth; }
+    double rightTextWidth() const { return m_rightTextWidth; }
+    void validateSectionOneContent();
+    // The facts of a record, in display order.
+    static QList<ZYSchoolFact> factsForSchool(const ZYSchool& school);
+    // The sections shown: facts, the map only for a school with coordinates, the introduction.
+    QList<Section> sections() const { return m_sections; }
+
+    // Actions.
+    void mark();
+    void share();
+    void subscribe();
+    void estimate();
+
+    // Share texts.
+    static QString snsShareText(const ZYSchool& school);
+    static QString smsBody(const ZYSchool& school);
+    static QString emailSubject(const ZYSchool& school);
+    static QString emailBody(const ZYSchool& school);
+
+    kit::ui::TableView* schoolTableView() const { return m_table; }
+    kit::ui::Button* subscribeButton() const { return m_subscribeButton; }
+    kit::ui::Button* estimateButton() const { return m_estimateButton; }
+    kit::ui::Button* collectButton() const { return m_collectButton; }
+    kit::ui::Button* shareButton() const { return m_shareButton; }
+    kit::ui::Label* schoolEnglishName() const { return m_englishName; }
+    kit::ui::Label* schoolChineseName() const { return m_chineseName; }
+    kit::ui::ImageView* schoolLogo() const { return m_logo; }
+    kit::ui::Toolbar* toolbar() const { return m_toolbar; }
+    kit::ActionSheet* shareSheet() const { return m_sheet; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    int numberOfSectionsInTableView(kit::ui::TableView*) override;
+    int tableViewNumberOfRowsInSection(kit::ui::TableView*, int section) override;
+    kit::ui::TableViewCell* tableViewCellForRowAtIndexPath(kit::ui::TableView*, const kit::ui::IndexPath&) override;
+    double tableViewHeightForRowAtIndexPath(kit::ui::TableView*, const kit::ui::IndexPath&) override;
+    void tableViewDidSelectRowAtIndexPath(kit::ui::TableView*, const kit::ui::IndexPath&) override;
+
+    void actionSheetDidDismissWithButtonIndex(kit::ActionSheet* sheet, int buttonIndex) override;
+    void alertViewClickedButtonAtIndex(kit::AlertView* alert, int buttonIndex) override;
+    void mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController*, kit::MailComposeResult,
+                                                      const QString&) override;
+    void messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController*,
+                                                         kit::MessageComposeResult) override;
+
+    double introRowHeight() const;
+
+private:
+    kit::ui::NavigationController* navigation() const;
+    QWidget* noticeHost() const;
+    void refreshButtons();
+    void setSubscribed(bool subscribed);
+    void showSNSPicker();
+    void showSMSPicker();
+    void showEmailPicker();
+    void loadLogo();
+
+    ZYSchool m_school;
+    QList<ZYSchoolFact> m_sectionOneContent;
+    QList<Section> m_sections;
+    double m_leftTextWidth = 0;
+    double m_rightTextWidth = 280;
+    kit::ui::ImageView* m_logo = nullptr;
+    kit::ui::Label* m_englishName = nullptr;
+    kit::ui::Label* m_chineseName = nullptr;
+    kit::ui::Button* m_subscribeButton = nullptr;
+    kit::ui::Button* m_estimateButton = nullptr;
+    kit::ui::TableView* m_table = nullptr;
+    kit::ui::Toolbar* m_toolbar = nullptr;
+    kit::ui::Button* m_collectButton = nullptr;
+    kit::ui::Button* m_shareButton = nullptr;
+    QPointer<kit::ActionSheet> m_sheet;
+};

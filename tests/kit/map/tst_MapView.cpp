@@ -1,0 +1,263 @@
+// The map view: the projection, regions, panning and zooming, the offline outlines, and tiles
+// from the local content service (drawn from the same outlines), including a server that is down.
+#include "kit/core/Paths.h"
+#include "kit/geo/Mercator.h"
+#include "kit/geo/StateOutlines.h"
+#include "kit/map/MapView.h"
+#include "kit/map/TileSource.h"
+#include "kit/platform/ImageDownloader.h"
+#include "kit/ui/Animation.h"
+#include "service/ContentServer.h"
+#include "support/ServiceHome.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+using namespace kit::geo;
+using kit::map::MapView;
+
+namespace {
+constexpr int kWait = 10000;
+
+class Pin : public kit::map::MapAnnotation {
+public:
+    explicit Pin(Coordinate c) : m_c(c) {}
+    Coordinate coordinate() const override { return m_c; }
+    QString title() const override { return QStringLiteral("Harvard University(哈佛大学)"); }
+    QString subtitle() const override { return QString(); }
+
+private:
+    Coordinate m_c;
+};
+
+const Coordinate kHarvard{42.374471, -71.118313};
+
+QColor pixelAt(MapView& map, const QPointF& p)
+{
+    QImage image(map.bounds().size().toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    map.render(painter);
+    painter.end();
+    return image.pixelColor(p.toPoint());
+}
+} // namespace
+
+class MapViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { kit::ui::Animation::setAnimationsEnabled(false); }
+
+    void mercatorRoundTrip_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::newRow("harvard") << kHarvard.latitude << kHarvard.longitude;
+        QTest::newRow("origin") << 0.0 << 0.0;
+        QTest::newRow("south east") << -33.9 << 151.2;
+    }
+    void mercatorRoundTrip()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        const Coordinate back = Mercator::unproject(Mercator::project({latitude, longitude}));
+        QVERIFY(std::abs(back.latitude - latitude) < 1e-9);
+        QVERIFY(std::abs(back.longitude - longitude) < 1e-9);
+    }
+
+    void mercatorMatchesTheTileGrid()
+    {
+        // The tile servers' own numbering: Boston is tile 9/154/189.
+        const QPointF unit = Mercator::project(kHarvard);
+        QCOMPARE(int(std::floor(unit.x() * 512)), 154);
+        QCOMPARE(int(std::floor(unit.y() * 512)), 189);
+        QCOMPARE(Mercator::project({0, -180}), QPointF(0, 0.5));
+    }
+
+    void regionSetsCentreAndSpan()
+    {
+        MapView map(QRectF(0, 0, 288, 145));
+        map.setRegion({kHarvard, {0.0016, 0.0016}});
+        QVERIFY(std::abs(map.centerCoordinate().latitude - kHarvard.latitude) < 1e-9);
+        // The span fits: the tighter direction shows exactly it, the other at least it.
+        const CoordinateSpan shown = map.region().span;
+        QVERIFY(std::abs(shown.latitudeDelta - 0.0016) < 1e-6 || std::abs(shown.longitudeDelta - 0.0016) < 1e-6);
+        QVERIFY(shown.latitudeDelta >= 0.0016 - 1e-6 && shown.longitudeDelta >= 0.0016 - 1e-6);
+        QCOMPARE(map.convertCoordinateToPoint(kHarvard), map.bounds().center());
+    }
+
+    void panAndZoomFollowTheFinger()
+    {
+        MapView map(QRectF(0, 0, 320, 400));
+        map.setRegion({kHarvard, {1, 1}});
+        const QPointF before = map.convertCoordinateToPoint(kHarvard);
+        map.panBy(QPointF(30, -20));
+        const QPointF after = map.convertCoordinateToPoint(kHarvard);
+        QVERIFY(std::abs(after.x() - before.x() - 30) < 1e-6);
+        QVERIFY(std::abs(after.y() - before.y() + 20) < 1e-6);
+        // The point under the wheel stays put while the zoom changes.
+        const QPointF under(100, 300);
+        const Coordinate there = map.convertPointToCoordinate(under);
+        const double zoom = map.zoomLevel();
+        map.zoomBy(1, under);
+        QCOMPARE(map.zoomLevel(), zoom + 1);
+        const QPointF still = map.convertCoordinateToPoint(there);
+        QVERIFY((still - under).manhattanLength() < 1e-6);
+        map.setZoomLevel(40);
+        QCOMPARE(map.zoomLevel(), MapView::kMaxZoom);
+    }
+
+    void dragAndDoubleTap()
+    {
+        MapView map(QRectF(0, 0, 320, 400));
+        map.setTileURLTemplate(QString());
+        map.setRegion({kHarvard, {1, 1}});
+        map.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&map));
+        const QPointF before = map.convertCoordinateToPoint(kHarvard);
+        QTest::mousePress(&map, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(&map, QPoint(110, 100));
+        QTest::mouseMove(&map, QPoint(150, 140));
+        QTest::mouseRelease(&map, Qt::LeftButton, {}, QPoint(150, 140));
+        QVERIFY((map.convertCoordinateToPoint(kHarvard) - before - QPointF(50, 40)).manhattanLength() < 1e-6);
+        const double zoom = map.zoomLevel();
+        QTest::mouseDClick(&map, Qt::LeftButton, {}, QPoint(160, 200));
+        QCOMPARE(map.zoomLevel(), zoom + 1);
+        map.setScrollEnabled(false);
+        const QPointF fixed = map.convertCoordinateToPoint(kHarvard);
+        QTest::mousePress(&map, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(&map, QPoint(160, 160));
+        QTest::mouseRelease(&map, Qt::LeftButton, {}, QPoint(160, 160));
+        QCOMPARE(map.convertCoordinateToPoint(kHarvard), fixed);
+    }
+
+    void touchingThePinShowsItsCallout()
+    {
+        MapView map(QRectF(0, 0, 320, 400));
+        map.setTileURLTemplate(QString());
+        map.setRegion({kHarvard, {0.0016, 0.0016}});
+        auto pin = std::make_shared<Pin>(kHarvard);
+        map.addAnnotation(pin);
+        map.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&map));
+        const QPointF at = map.convertCoordinateToPoint(kHarvard);
+        QTest::mouseClick(&map, Qt::LeftButton, {}, (at - QPointF(0, 18)).toPoint());
+        QCOMPARE(map.selectedAnnotation(), pin.get());
+        QTest::mouseClick(&map, Qt::LeftButton, {}, QPoint(20, 380));
+        QVERIFY(!map.selectedAnnotation());
+    }
+
+    void outlinesResource()
+    {
+        const auto shipped = MapView::shippedOutlines();
+        QVERIFY(shipped);
+        QCOMPARE(shipped->states().size(), 56);
+        QVERIFY(kit::geo::StateOutlines::fromData(QByteArray("not outlines")) == nullptr);
+        QString error;
+        QVERIFY(kit::geo::StateOutlines::compile("{\"type\":\"Feature\"}", &error).isEmpty());
+        QVERIFY(!error.isEmpty());
+        const QByteArray one = kit::geo::StateOutlines::compile(
+            R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"name":"Square"},
+            "geometry":{"type":"Polygon","coordinates":[[[-10,-10],[10,-10],[10,10],[-10,10],[-10,-10]]]}}]})",
+            &error);
+        const auto square = kit::geo::StateOutlines::fromData(one);
+        QVERIFY(square);
+        QCOMPARE(square->states().first().name, QStringLiteral("Square"));
+        // A truncated resource is refused, not half read.
+        QVERIFY(!kit::geo::StateOutlines::fromData(one.left(one.size() - 9)));
+    }
+
+    void baseLayerWorksOffline()
+    {
+        MapView map(QRectF(0, 0, 320, 400));
+        map.setTileURLTemplate(QString());
+        map.setRegion({kHarvard, {0.0016, 0.0016}});
+        QCOMPARE(map.visibleTileCount(), 0);
+        // Cambridge is land; far out in the Atlantic is water.
+        QCOMPARE(pixelAt(map, map.bounds().center() + QPointF(40, 40)), kit::geo::StateOutlines::landColor());
+        map.setCenterCoordinate({38.0, -60.0});
+        QCOMPARE(pixelAt(map, map.bounds().center()), kit::geo::StateOutlines::waterColor());
+    }
+
+    void tilesFromTheLocalService()
+    {
+        Serving s;
+        QVERIFY(s.start());
+        MapView map(QRectF(0, 0, 320, 400));
+        QCOMPARE(map.tileURLTemplate(), s.server->baseURL() + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
+        map.setRegion({kHarvard, {3, 3}});
+        QVERIFY(map.visibleTileCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!map.isLoadingTiles(), kWait);
+        QCOMPARE(map.loadedVisibleTileCount(), map.visibleTileCount());
+        QCOMPARE(map.failedVisibleTileCount(), 0);
+        // The tiles went to the tile folder of the caches, not the pictures'.
+        QVERIFY(!QDir(kit::Paths::cachesDirectory() + QStringLiteral("/tiles")).isEmpty());
+    }
+
+    void aFailingTileLeavesTheBaseLayer()
+    {
+        Serving s;
+        QVERIFY(s.start());
+        plenx::service::Fault down;
+        down.status = 503;
+        s.server->setFault(QStringLiteral("tiles"), down);
+        MapView map(QRectF(0, 0, 320, 400));
+        map.setRegion({kHarvard, {0.0016, 0.0016}});
+        QTRY_VERIFY_WITH_TIMEOUT(!map.isLoadingTiles(), kWait);
+        QCOMPARE(map.loadedVisibleTileCount(), 0);
+        QCOMPARE(map.failedVisibleTileCount(), map.visibleTileCount());
+        QCOMPARE(pixelAt(map, map.bounds().center() + QPointF(40, 40)), kit::geo::StateOutlines::landColor());
+        // The attribution names the tiles' source while tiles are asked for.
+        QVERIFY(!map.attribution().isEmpty());
+    }
+
+    void tileAddresses_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("z");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("filled") << "http://t.example/{z}/{x}/{y}.png" << 9 << 154 << 189 << "http://t.example/9/154/189.png";
+        QTest::newRow("outside the grid") << "http://t.example/{z}/{x}/{y}.png" << 1 << 2 << 0 << "";
+        QTest::newRow("no template") << "" << 1 << 0 << 0 << "";
+        QTest::newRow("not the web") << "file:///{z}/{x}/{y}.png" << 1 << 0 << 0 << "";
+    }
+    void tileAddresses()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, z);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(QString, url);
+        QCOMPARE(kit::map::TileSource::tileURL(pattern, z, x, y).toString(), url);
+    }
+
+    void userAgentNamesTheApp() { QVERIFY(kit::map::TileSource::userAgent().startsWith("Plenx/")); }
+
+private:
+    struct Serving {
+        QTemporaryDir data;
+        std::unique_ptr<testing::ServiceHome> home;
+        plenx::service::ContentServer* server = nullptr;
+        bool start()
+        {
+            // The service draws its tiles from the outlines the build made for it.
+            QDir().mkpath(data.filePath(QStringLiteral("map")));
+            QFile::copy(kit::Paths::resourceDirectory() + QStringLiteral("/map/us-states.outlines"),
+                        data.filePath(QStringLiteral("map/us-states.outlines")));
+            home = std::make_unique<testing::ServiceHome>(data.path());
+            server = home->server();
+            return home->isServing();
+        }
+    };
+};
+
+QTEST_MAIN(MapViewTest)
+#include "tst_MapView.moc"

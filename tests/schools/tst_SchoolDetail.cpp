@@ -1,0 +1,281 @@
+// The school detail as a user reaches it: from the reader's related-schools sheet, its tabs, the
+// hotline and the call prompt, the ranking history with its chart, and the map screen.
+#include "headlines/HeadlinesFixture.h"
+
+#include "app/chrome/ZYScreenOpeners.h"
+#include "data/ZYSqlite.h"
+#include "headlines/ZYTopScrollViewController.h"
+#include "kit/automation/Driver.h"
+#include "kit/overlays/CallPrompt.h"
+#include "kit/platform/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/Toolbar.h"
+#include "schools/ZYSchoolDetailViewController.h"
+#include "schools/ZYSchoolGoogleMapViewController.h"
+#include "schools/ZYSchoolOverviewViewController.h"
+#include "schools/ZYSchoolTimesPmViewController.h"
+#include "schools/ZYSchoolsInstall.h"
+#include "support/WebEngineMain.h"
+
+#include <QtTest>
+
+using namespace kit::ui;
+
+namespace {
+constexpr int kWait = 10000;
+constexpr qint32 kHarvard = 166027;
+
+class Reader : public ZYTopDetailViewDataSource {
+public:
+    int numberOfTops() override { return 1; }
+    std::optional<ZYTop> topAtIndex(int) override { return headlines_test::top(9, 100, QStringLiteral("166027,186131")); }
+};
+} // namespace
+
+class SchoolDetailTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_service.start());
+        ZYScreenOpeners::reset();
+        kit::Application::shared()->reset();
+        kit::Application::shared()->setCapturesOpenedURLs(true);
+        installSchoolDetailOpeners();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        kit::Application::shared()->reset();
+        ZYScreenOpeners::reset();
+        m_service.stop();
+    }
+
+    void relatedSchoolsSheetOpensTheOverview()
+    {
+        Reader source;
+        auto* reader = new ZYTopScrollViewController(&source, 0);
+        reader->setInvolvedSchoolsAvailable(true);
+        NavigationController* nav = nullptr;
+        QVERIFY(headlines_test::showInNavigation(m_window, reader, nav));
+        kit::automation::Driver driver(m_window.get());
+        QTRY_VERIFY_WITH_TIMEOUT(reader->schoolsButton() && !reader->schoolsButton()->isHidden(), kWait);
+        QVERIFY(driver.tap(reader->schoolsButton()));
+        const QString harvard = ZYDataController::sharedDataController().getSchoolNameWithSchoolID(kHarvard);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.hasText(harvard), kWait);
+        QVERIFY(driver.tap(harvard));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ZYSchoolDetailViewController*>(nav->topViewController()), kWait);
+        auto* detail = qobject_cast<ZYSchoolDetailViewController*>(nav->topViewController());
+        QCOMPARE(detail->title(), QStringLiteral("学校详情"));
+        QCOMPARE(detail->school().IndexID, kHarvard);
+        QCOMPARE(detail->selectedIndex(), 0);
+        QCOMPARE(detail->selectedViewController()->title(), QStringLiteral("综述"));
+        QStringList tabs;
+        for (ViewController* c : detail->viewControllers())
+            tabs << c->title();
+        QCOMPARE(tabs, QStringList({"综述", "最头条", "照片", "历年排名"}));
+        QTRY_VERIFY_WITH_TIMEOUT(driver.hasText(QStringLiteral("Harvard University")), kWait);
+    }
+
+    void unknownSchoolOpensNothing()
+    {
+        auto* root = new ViewController;
+        NavigationController* nav = nullptr;
+        QVERIFY(headlines_test::showInNavigation(m_window, root, nav));
+        QVERIFY(!ZYScreenOpeners::openSchoolDetail(424242, nav));
+        QCOMPARE(nav->viewControllers().size(), 1);
+    }
+
+    void photosTabShowsTheInstalledScreen()
+    {
+        const ZYSchool s = ZYDataController::sharedDataController().getSchoolWithIndexID(kHarvard);
+        ZYSchoolDetailViewController empty(s);
+        QVERIFY(empty.photosViewController());
+        QCOMPARE(empty.photosViewController()->title(), QStringLiteral("照片"));
+        qint32 asked = 0;
+        ZYScreenOpeners::setSchoolPhotosMaker([&](qint32 id) {
+            asked = id;
+            return new ViewController;
+        });
+        ZYSchoolDetailViewController installed(s);
+        QCOMPARE(asked, kHarvard);
+        QCOMPARE(installed.photosViewController()->title(), QStringLiteral("照片"));
+    }
+
+    void hotlineAsksTwiceBeforeDialling_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("dialled");
+        QTest::newRow("yes") << "拨打 4008006580" << true;
+        QTest::newRow("no") << "取消" << false;
+    }
+    void hotlineAsksTwiceBeforeDialling()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, dialled);
+        ZYSchoolDetailViewController* detail = showDetail(kHarvard);
+        QVERIFY(detail);
+        kit::automation::Driver driver(m_window.get());
+        QVERIFY(driver.tap(QStringLiteral("@hotlineButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(driver.hasText(QStringLiteral("拨打Plenx免费电话\n咨询留学问题")), kWait);
+        QVERIFY(driver.tap(QStringLiteral("拨打 400-800-6580")));
+        // The system's own question, through the kit's call prompt.
+        QTRY_VERIFY_WITH_TIMEOUT(driver.hasText(QStringLiteral("拨打 4008006580")), kWait);
+        QVERIFY(kit::Application::shared()->openedURLs().isEmpty());
+        QVERIFY(driver.tap(answer));
+        QTRY_VERIFY_WITH_TIMEOUT(!driver.hasText(QStringLiteral("拨打 4008006580")), kWait);
+        QCOMPARE(kit::Application::shared()->openedURLs(),
+                 dialled ? QList<QUrl>{QUrl(QStringLiteral("tel:4008006580"))} : QList<QUrl>{});
+    }
+
+    void historyRows_data()
+    {
+        QTest::addColumn<QStringList>("ranks"); // latest, 2015 ... 2011
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("gaps") << QStringList{"12", "0", "15", "", "", ""} << QStringList{"最新排名|第12名", "2014年度|第15名"};
+        QTest::newRow("unranked") << QStringList{"99999999", "", "", "", "", ""} << QStringList{};
+        QTest::newRow("all years") << QStringList{"1", "2", "3", "4", "5", "99999999"}
+                                   << QStringList{"最新排名|第1名", "2015年度|第2名", "2014年度|第3名", "2013年度|第4名",
+                                                  "2012年度|第5名"};
+    }
+    void historyRows()
+    {
+        QFETCH(QStringList, ranks);
+        QFETCH(QStringList, rows);
+        ZYSchool s;
+        s.IndexID = 1;
+        s.USnews_Pm = ranks[0];
+        s.USnews_Pm_2015 = ranks[1];
+        s.USnews_Pm_2014 = ranks[2];
+        s.USnews_Pm_2013 = ranks[3];
+        s.USnews_Pm_2012 = ranks[4];
+        s.USnews_Pm_2011 = ranks[5];
+        ZYSchoolTimesPmViewController history(s);
+        history.view();
+        QStringList got;
+        for (const ZYSchoolRankRow& r : history.content())
+            got << r.year + '|' + r.ranking;
+        QCOMPARE(got, rows);
+        TableView* table = history.tableView();
+        table->setFrame(QRectF(0, 0, 320, 380));
+        table->layoutIfNeeded();
+        QCOMPARE(table->numberOfRowsInSection(0), qMax(1, int(rows.size())));
+        TableViewCell* first = table->cellForRowAtIndexPath(IndexPath{0, 0});
+        QVERIFY(first);
+        if (rows.isEmpty()) {
+            QCOMPARE(first->textLabel()->text(), QStringLiteral("该学校暂时没有排名"));
+            QCOMPARE(first->reuseIdentifier(), QStringLiteral("SchoolTimesPmCell-No"));
+            return;
+        }
+        QCOMPARE(first->textLabel()->textColor(), QColor(0xc8, 0x1e, 0x1e));
+        if (rows.size() > 1)
+            QCOMPARE(table->cellForRowAtIndexPath(IndexPath{0, 1})->textLabel()->textColor(), QColor(0x1f, 0x5f, 0xb4));
+    }
+
+    void historyChartFromTheCatalogue()
+    {
+        // Princeton: on every list of the sources, first in 2025.
+        const ZYSchool princeton = ZYDataController::sharedDataController().getSchoolWithIndexID(186131);
+        ZYSchoolTimesPmViewController history(princeton);
+        history.view();
+        QVERIFY(history.chartView());
+        QCOMPARE(history.history().first().edition, 1984);
+        QCOMPARE(history.history().last().edition, 2025);
+        QCOMPARE(history.chartView()->latest().rank, 1);
+        QCOMPARE(history.chartView()->latest().edition, 2025);
+        // Rank 1 at the top, worse ranks further down.
+        ZYSchoolTimesPmChartView* chart = history.chartView();
+        QCOMPARE(chart->pointFor(2025, 1).y(), chart->plotRect().top());
+        QVERIFY(chart->pointFor(2000, 4).y() > chart->pointFor(2025, 1).y());
+    }
+
+    void historyChartBreaksWhereUnranked()
+    {
+        ZYSchoolTimesPmChartView chart(QRectF(0, 0, 320, 165));
+        chart.setHistory({{2010, 20}, {2011, 18}, {2012, 0}, {2013, 0}, {2014, 30}, {2015, 25}, {2016, 0}});
+        QCOMPARE(chart.segments().size(), 2);
+        QCOMPARE(chart.segments().at(1).first().edition, 2014);
+        QCOMPARE(chart.latest().edition, 2015);
+        QCOMPARE(chart.axisMaxRank(), 30);
+        QVERIFY(!ZYSchoolTimesPmChartView::hasRanks({{2010, 0}}));
+    }
+
+    void olderCatalogueShowsTheRowsAlone()
+    {
+        // An older download: the school table without the history beside it.
+        ZYDataController::sharedDataController().checkAndCreateDatabase();
+        zydata::unitOfWork(m_queue, ZYDataController::databasePath(), zydata::OpenMode::ReadWrite,
+                           [](SQLite::Database& db) { db.exec("drop table usnews_rank_history"); });
+        const ZYSchool princeton = ZYDataController::sharedDataController().getSchoolWithIndexID(186131);
+        QCOMPARE(princeton.USnews_Pm, QStringLiteral("1"));
+        ZYSchoolTimesPmViewController history(princeton);
+        history.view();
+        QVERIFY(history.history().isEmpty());
+        QVERIFY(!history.chartView());
+        QVERIFY(!history.content().isEmpty());
+    }
+
+    void mapButtonCarriesTheCoordinates()
+    {
+        QCOMPARE(ZYSchoolGoogleMapViewController::googleMapsURL({42.3601, -71.0942}),
+                 QUrl(QStringLiteral("https://maps.google.com/maps?q=42.360100,-71.094200")));
+        const ZYSchool harvard = ZYDataController::sharedDataController().getSchoolWithIndexID(kHarvard);
+        const std::optional<ZYDisplayMap> pin = ZYDisplayMap::forSchool(harvard);
+        QVERIFY(pin);
+        QCOMPARE(pin->title(), QStringLiteral("%1(%2)").arg(harvard.E_Name_s, harvard.S_Name));
+        auto* map = new ZYSchoolGoogleMapViewController;
+        map->setSchoolDisplayMap(*pin);
+        NavigationController* nav = nullptr;
+        QVERIFY(headlines_test::showInNavigation(m_window, map, nav));
+        QCOMPARE(map->title(), QStringLiteral("学校地图"));
+        QCOMPARE(map->mapView()->userLocationTitle(), QStringLiteral("我在这儿"));
+        QCOMPARE(map->mapView()->annotations().size(), 1);
+        // Centred on the school, close in.
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(map->mapView()->centerCoordinate().latitude - pin->coordinate().latitude) < 1e-6,
+                                 kWait);
+        QVERIFY(map->mapView()->region().span.latitudeDelta < 0.01);
+        kit::automation::Driver driver(m_window.get());
+        QVERIFY(driver.tap(QStringLiteral("@googleButton")));
+        QCOMPARE(kit::Application::shared()->openedURLs(),
+                 QList<QUrl>{QUrl(QStringLiteral("https://maps.google.com/maps?q=%1,%2")
+                                      .arg(pin->coordinate().latitude, 0, 'f', 6)
+                                      .arg(pin->coordinate().longitude, 0, 'f', 6))});
+    }
+
+    void mapRowsOpenTheMapScreen()
+    {
+        ZYSchoolDetailViewController* detail = showDetail(kHarvard);
+        QVERIFY(detail);
+        ZYSchoolOverviewViewController* overview = detail->overviewViewController();
+        const int mapSection = int(overview->sections().indexOf(ZYSchoolOverviewViewController::SectionMap));
+        QVERIFY(mapSection > 0);
+        overview->schoolTableView()->scrollToRowAtIndexPath(IndexPath{mapSection, 1}, TableViewScrollPosition::Middle, false);
+        overview->schoolTableView()->tapRowAtIndexPath(IndexPath{mapSection, 1});
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ZYSchoolGoogleMapViewController*>(m_nav->topViewController()), kWait);
+    }
+
+private:
+    ZYSchoolDetailViewController* showDetail(qint32 id)
+    {
+        auto* root = new ViewController;
+        if (!headlines_test::showInNavigation(m_window, root, m_nav))
+            return nullptr;
+        if (!ZYScreenOpeners::openSchoolDetail(id, m_nav))
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return m_nav->topViewController() != root && m_nav->topViewController()->isViewVisible(); },
+                             kWait))
+            return nullptr;
+        return qobject_cast<ZYSchoolDetailViewController*>(m_nav->topViewController());
+    }
+
+    headlines_test::Service m_service;
+    std::unique_ptr<Window> m_window;
+    NavigationController* m_nav = nullptr;
+    kit::SerialExecutor m_queue;
+};
+
+int main(int argc, char** argv) { return testing::runWithWebEngine<SchoolDetailTest>(argc, argv); }
+#include "tst_SchoolDetail.moc"
