@@ -42,7 +42,12 @@ class TestRootViewController : public QObject {
 
 private slots:
     void init() { QVERIFY(m_app.start(QJsonObject{{"composers", QJsonObject{{"canSendMail", true}, {"canSendText", true}}}})); }
-    void cleanup() { m_app.stop(); }
+    void cleanup()
+    {
+        // Nothing a case asked for may start or answer in the next one.
+        QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 15000);
+        m_app.stop();
+    }
 
     void buttonFrames_data()
     {
@@ -271,6 +276,8 @@ private slots:
         m_app.markGuideSeen();
         QVERIFY(m_app.launch());
         ZYRootViewController* root = m_app.root();
+        // The launch's own checks answer first, or the service's versions would replace ours.
+        QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
         kit::UserDefaults& d = kit::UserDefaults::standard();
         if (available) {
             d.setString(database ? QStringLiteral("RemoteDatabaseVersion") : QStringLiteral("RemoteAppVersion"),
@@ -479,14 +486,29 @@ private slots:
         m_app.server->setFault(QStringLiteral("getNewsByIndexID"), f);
         m_app.markGuideSeen();
         RequestLog log;
+        // The overlay as it is when the request goes out (the queue may start it only after the
+        // launch's other requests, and its answer may come at any time after).
+        struct {
+            bool seen = false, shown = false, noLabel = false;
+            kit::ProgressHUD::Mode mode {};
+            QWidget* parent = nullptr;
+        } hud;
+        QObject watching;
+        connect(kit::HttpQueue::shared(), &kit::HttpQueue::requestStarted, &watching, [&](const QUrl& url) {
+            ZYRootViewController* root = m_app.root();
+            if (hud.seen || !url.query().contains(QStringLiteral("ssact=getNewsByIndexID")) || !root || !root->progressHUD())
+                return;
+            hud = {true, root->progressHUD()->isShown(), root->progressHUD()->labelText().isEmpty(),
+                   root->progressHUD()->mode(), root->progressHUD()->view()->parentWidget()};
+        });
         QVERIFY(m_app.launch(App::notification({{"IndexID", indexID}})));
         ZYRootViewController* root = m_app.root();
-        QCOMPARE(log.count(QStringLiteral("getNewsByIndexID")), 1);
-        QVERIFY(root->progressHUD());
-        QVERIFY(root->progressHUD()->isShown());
-        QCOMPARE(root->progressHUD()->mode(), kit::ProgressHUD::Mode::Indeterminate);
-        QVERIFY(root->progressHUD()->labelText().isEmpty());
-        QCOMPARE(root->progressHUD()->view()->parentWidget(), m_app.delegate->window());
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("getNewsByIndexID")), 1, 10000);
+        QVERIFY(hud.seen);
+        QVERIFY(hud.shown);
+        QCOMPARE(hud.mode, kit::ProgressHUD::Mode::Indeterminate);
+        QVERIFY(hud.noLabel);
+        QCOMPARE(hud.parent, m_app.delegate->window());
 
         QTRY_VERIFY_WITH_TIMEOUT(!root->progressHUD()->isShown(), 5000);
         m_app.settle();
@@ -512,6 +534,7 @@ private slots:
         // Asked once: later appearances do not ask again.
         m_app.nav()->popToRootViewControllerAnimated(false);
         m_app.settle();
+        QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000); // whatever the appearance asked has gone out
         QCOMPARE(log.count(QStringLiteral("getNewsByIndexID")), 1);
     }
 

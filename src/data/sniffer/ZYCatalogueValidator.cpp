@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace ZYCatalogueValidator {
@@ -37,8 +39,36 @@ bool singleTextIs(sqlite3* db, const char* sql, const char* expected)
     return ok;
 }
 
+// A view of the name could run any query, an endless one included, and a virtual table any
+// module: only a stored table is a catalogue.
+bool isStoredTable(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, sql FROM sqlite_master WHERE type IN ('table', 'view') "
+                           "AND name = 'cmsware_publish_9' COLLATE NOCASE",
+                           -1, &st, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    int rows = 0;
+    bool table = true;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++rows;
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const QByteArray sql = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).simplified();
+        table = table && type && std::strcmp(type, "table") == 0
+            && !sql.toUpper().startsWith("CREATE VIRTUAL");
+    }
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE && rows == 1 && table;
+}
+
 bool hasCatalogueTable(sqlite3* db)
 {
+    if (!isStoredTable(db))
+        return false;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('cmsware_publish_9')", -1, &st, nullptr)
         != SQLITE_OK) {
@@ -58,20 +88,35 @@ bool hasCatalogueTable(sqlite3* db)
         if (!columns.contains(c))
             return false;
     }
-    // The rows must be readable too, not just the schema.
+    // The rows must be readable too, not just the schema; and a catalogue without schools would
+    // leave every list empty.
     sqlite3_stmt* rows = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT count(*) FROM cmsware_publish_9", -1, &rows, nullptr) != SQLITE_OK) {
         sqlite3_finalize(rows);
         return false;
     }
-    const bool ok = sqlite3_step(rows) == SQLITE_ROW;
+    const bool ok = sqlite3_step(rows) == SQLITE_ROW && sqlite3_column_int64(rows, 0) > 0;
     sqlite3_finalize(rows);
     return ok;
 }
 
-bool check(sqlite3* db)
+using SteadyClock = std::chrono::steady_clock;
+
+int pastDeadline(void* deadline)
 {
-    return singleTextIs(db, "PRAGMA quick_check", "ok") && hasCatalogueTable(db);
+    return SteadyClock::now() >= *static_cast<const SteadyClock::time_point*>(deadline) ? 1 : 0;
+}
+
+bool check(sqlite3* db, double maxSeconds)
+{
+    // Every statement below is interrupted, and fails, once the time is up.
+    const double seconds = maxSeconds > 0 ? std::min(maxSeconds, 86400.0) : 0.0; // NaN too: none
+    SteadyClock::time_point deadline =
+        SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+    sqlite3_progress_handler(db, 1000, pastDeadline, &deadline);
+    const bool ok = singleTextIs(db, "PRAGMA quick_check", "ok") && hasCatalogueTable(db);
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    return ok;
 }
 
 } // namespace
@@ -93,7 +138,7 @@ const QStringList& requiredColumns()
     return columns;
 }
 
-bool isUsableCatalogueFile(const QString& path)
+bool isUsableCatalogueFile(const QString& path, double maxSeconds)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -107,12 +152,12 @@ bool isUsableCatalogueFile(const QString& path)
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?immutable=1";
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    const bool ok = rc == SQLITE_OK && check(db);
+    const bool ok = rc == SQLITE_OK && check(db, maxSeconds);
     sqlite3_close(db);
     return ok;
 }
 
-bool isUsableCatalogueData(const QByteArray& bytes)
+bool isUsableCatalogueData(const QByteArray& bytes, double maxSeconds)
 {
     if (!hasSQLiteHeader(bytes.constData(), bytes.size()))
         return false;
@@ -126,7 +171,7 @@ bool isUsableCatalogueData(const QByteArray& bytes)
     auto* data = reinterpret_cast<unsigned char*>(copy.data());
     const bool ok = sqlite3_deserialize(db, "main", data, copy.size(), copy.size(), SQLITE_DESERIALIZE_READONLY)
             == SQLITE_OK
-        && check(db);
+        && check(db, maxSeconds);
     sqlite3_close(db);
     return ok;
 }

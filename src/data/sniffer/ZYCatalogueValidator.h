@@ -4,12 +4,17 @@
 #include <QStringList>
 
 // Decides whether a downloaded file may replace the working school catalogue: it must be an
-// SQLite database that passes a quick integrity check and holds "cmsware_publish_9" with every
-// column the catalogue store reads. Pure: reads only what it is given, changes nothing.
+// SQLite database that passes a quick integrity check and holds "cmsware_publish_9" as a real
+// table (not a view or a virtual table) with every column the catalogue store reads and at least
+// one school. Pure: reads only what it is given, changes nothing; safe on any thread. The check
+// gives up, refusing the file, after maxSeconds of work.
 namespace ZYCatalogueValidator {
 
-bool isUsableCatalogueFile(const QString& path);
-bool isUsableCatalogueData(const QByteArray& bytes); // the same rule on a file's contents
+constexpr double kDefaultMaxSeconds = 30;
+
+bool isUsableCatalogueFile(const QString& path, double maxSeconds = kDefaultMaxSeconds);
+// The same rule on a file's contents.
+bool isUsableCatalogueData(const QByteArray& bytes, double maxSeconds = kDefaultMaxSeconds);
 
 QString tableName();              // "cmsware_publish_9"
 const QStringList& requiredColumns(); // the 50 columns of ZYSchool

@@ -7,6 +7,7 @@
 #include "data/sniffer/ZYCatalogueValidator.h"
 #include "headlines/service/ZYContentAnswers.h"
 #include "headlines/service/ZYContentService.h"
+#include "kit/core/BuildSettings.h"
 #include "kit/core/Clock.h"
 #include "kit/core/NumericOrder.h"
 #include "kit/core/UserDefaults.h"
@@ -128,14 +129,21 @@ void ZYDataSniffer::downloadDatabase()
         });
         return;
     }
+    const kit::BuildSettings& settings = kit::BuildSettings::shared();
     auto* request = new kit::HttpRequest(url);
     request->setTimeoutSeconds(ZYContentService::requestTimeoutSeconds());
+    // A peer that sends a byte now and then never trips the time-out of silence.
+    request->setDeadlineSeconds(settings.catalogueDownloadDeadlineSeconds());
+    request->setMaxBodyBytes(settings.maxCatalogueBytes());
     request->setTag(DatabaseDownload);
     // The version belongs to this file, even if a later check names a newer one meanwhile.
     request->setUserInfo({{kDownloadVersion, defaults().stringForKey(kRemoteDatabaseVersion)}});
-    request->setDownloadDestination(ZYDataController::databasePath(), [](const QString& tempPath, int status) {
-        return status >= 200 && status < 300 && ZYCatalogueValidator::isUsableCatalogueFile(tempPath);
-    });
+    // Checked on a worker thread, within its time.
+    request->setDownloadDestination(ZYDataController::databasePath(),
+                                    [checkSeconds = settings.catalogueCheckSeconds()](const QString& tempPath, int status) {
+                                        return status >= 200 && status < 300
+                                            && ZYCatalogueValidator::isUsableCatalogueFile(tempPath, checkSeconds);
+                                    });
     request->setDelegate(this);
     request->start();
 }

@@ -76,8 +76,11 @@ std::optional<QString> ZYContentAnswers::versionText(const QJsonValue& value)
 {
     if (value.isString())
         return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (value.isDouble()) {
+        // Plain digits, never an exponent ("100000", not "1e+05"): versions order as numeric text.
+        const double v = value.toDouble();
+        return v == 0 ? QStringLiteral("0") : QString::number(v, 'f', QLocale::FloatingPointShortest);
+    }
     return std::nullopt;
 }
 

@@ -54,6 +54,7 @@ public:
     // "version" of a "getIPhoneVersion" object.
     static std::optional<QString> parseAppVersion(const QString& body);
 
-    // A version as text: a string unchanged, a number as its shortest decimal text (1.1 -> "1.1").
+    // A version as text: a string unchanged, a number as its shortest decimal text without an
+    // exponent (1.1 -> "1.1", 100000 -> "100000").
     static std::optional<QString> versionText(const QJsonValue& value);
 };

@@ -121,9 +121,52 @@ QString BuildSettings::string(const QString& group, const QString& key) const
     return m_values.value(group).toObject().value(key).toString();
 }
 
+double BuildSettings::number(const QString& key, double fallback) const
+{
+    const QJsonValue v = m_values.value(key);
+    return v.isDouble() ? v.toDouble() : fallback;
+}
+
 QString BuildSettings::contentServiceBaseURL() const
 {
     return withoutTrailingSlash(string(QStringLiteral("contentServiceBaseURL")));
 }
+
+QString BuildSettings::serviceURL(const QString& key) const
+{
+    const QString value = string(key);
+    if (!value.startsWith(QLatin1Char('/')))
+        return value;
+    return contentServiceBaseURL() + value;
+}
+
+namespace {
+
+// A byte limit: a positive whole number, else the default (a zero or broken setting must not
+// turn the limit off).
+qint64 byteLimit(const BuildSettings& s, const char* key, qint64 fallback)
+{
+    const double v = s.number(QLatin1String(key), double(fallback));
+    return v >= 1 && v < 9.0e15 ? qint64(v) : fallback;
+}
+
+double seconds(const BuildSettings& s, const char* key, double fallback)
+{
+    const double v = s.number(QLatin1String(key), fallback);
+    return v > 0 ? v : fallback;
+}
+
+} // namespace
+
+qint64 BuildSettings::maxAnswerBytes() const { return byteLimit(*this, "maxAnswerBytes", 8LL << 20); }
+qint64 BuildSettings::maxImageBytes() const { return byteLimit(*this, "maxImageBytes", 20LL << 20); }
+qint64 BuildSettings::maxCatalogueBytes() const { return byteLimit(*this, "maxCatalogueBytes", 64LL << 20); }
+
+double BuildSettings::catalogueDownloadDeadlineSeconds() const
+{
+    return seconds(*this, "catalogueDownloadDeadlineSeconds", 600);
+}
+
+double BuildSettings::catalogueCheckSeconds() const { return seconds(*this, "catalogueCheckSeconds", 30); }
 
 } // namespace kit

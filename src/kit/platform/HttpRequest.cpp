@@ -1,10 +1,12 @@
 #include "kit/platform/HttpRequest.h"
 
+#include "kit/core/BuildSettings.h"
 #include "kit/platform/Inflater.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,6 +14,7 @@
 #include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <unistd.h>
 
@@ -53,6 +56,8 @@ struct HttpRequest::Private {
     QByteArray contentType;
     QList<QPair<QByteArray, QByteArray>> headers;
     double timeout = kDefaultTimeoutSeconds;
+    double deadline = 0;
+    qint64 maxBody = BuildSettings::shared().maxAnswerBytes();
     int tag = 0;
     QVariantMap userInfo;
     QPointer<QObject> delegate;
@@ -74,6 +79,7 @@ struct HttpRequest::Private {
     HttpQueue* queue = nullptr;
     QNetworkReply* reply = nullptr;
     QTimer* timer = nullptr;
+    QTimer* deadlineTimer = nullptr;
     std::unique_ptr<QTemporaryFile> temp;
     std::vector<std::unique_ptr<Inflater>> inflaters;
     bool inflaterChecked = false;
@@ -81,6 +87,9 @@ struct HttpRequest::Private {
     bool refusedRedirect = false;
     bool decodeFailed = false;
     bool writeFailed = false;
+    bool tooLarge = false;
+    bool pastDeadline = false;
+    qint64 bodyBytes = 0;  // decoded
     int redirects = 0;
     qint64 rawReceived = 0;
 };
@@ -128,6 +137,10 @@ void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value)
 
 void HttpRequest::setTimeoutSeconds(double seconds) { m_d->timeout = seconds > 0 ? seconds : kDefaultTimeoutSeconds; }
 double HttpRequest::timeoutSeconds() const { return m_d->timeout; }
+void HttpRequest::setDeadlineSeconds(double seconds) { m_d->deadline = seconds > 0 ? seconds : 0; }
+double HttpRequest::deadlineSeconds() const { return m_d->deadline; }
+void HttpRequest::setMaxBodyBytes(qint64 bytes) { m_d->maxBody = bytes > 0 ? bytes : 0; }
+qint64 HttpRequest::maxBodyBytes() const { return m_d->maxBody; }
 void HttpRequest::setTag(int tag) { m_d->tag = tag; }
 int HttpRequest::tag() const { return m_d->tag; }
 void HttpRequest::setUserInfo(const QVariantMap& info) { m_d->userInfo = info; }
@@ -260,6 +273,7 @@ QByteArray HttpRequest::responseHeader(const QByteArray& name) const
 
 QString HttpRequest::errorString() const { return m_d->error; }
 bool HttpRequest::timedOut() const { return m_d->timedOut; }
+bool HttpRequest::tooLarge() const { return m_d->tooLarge; }
 QUrl HttpRequest::responseUrl() const { return m_d->responseUrl; }
 
 // ---------------------------------------------------------------------------------------------
@@ -428,6 +442,19 @@ void HttpQueue::launch(HttpRequest* r)
         d->reply->abort();
     });
     d->timer->start();
+    if (d->deadline > 0) {
+        d->deadlineTimer = new QTimer(r);
+        d->deadlineTimer->setSingleShot(true);
+        d->deadlineTimer->setInterval(static_cast<int>(std::min(d->deadline * 1000.0, 2.0e9)));
+        QObject::connect(d->deadlineTimer, &QTimer::timeout, r, [d] {
+            if (!d->reply)
+                return;
+            d->timedOut = true;
+            d->pastDeadline = true;
+            d->reply->abort();
+        });
+        d->deadlineTimer->start();
+    }
 
     auto takeBody = [r, d] {
         if (!d->reply || !d->reply->isOpen())
@@ -460,16 +487,24 @@ void HttpQueue::launch(HttpRequest* r)
                     d->reply->abort();
                     return;
                 }
+                // A small body may inflate to gigabytes: never more than the limit in memory.
+                d->inflaters.back()->setOutputLimit(d->maxBody);
             }
         }
         for (auto& inflater : d->inflaters) {
             QByteArray plain;
             if (!inflater->feed(chunk, plain)) {
-                d->decodeFailed = true;
+                (inflater->overLimit() ? d->tooLarge : d->decodeFailed) = true;
                 d->reply->abort();
                 return;
             }
             chunk = std::move(plain);
+        }
+        d->bodyBytes += chunk.size();
+        if (d->maxBody > 0 && d->bodyBytes > d->maxBody) {
+            d->tooLarge = true;
+            d->reply->abort();
+            return;
         }
         if (d->temp) {
             if (d->temp->write(chunk) != chunk.size()) {
@@ -511,6 +546,7 @@ void HttpQueue::launch(HttpRequest* r)
         // The redirect's own body is not the answer.
         d->data.clear();
         d->rawReceived = 0;
+        d->bodyBytes = 0;
         d->inflaters.clear();
         d->inflaterChecked = false;
         if (d->temp) {
@@ -531,6 +567,8 @@ void HttpQueue::complete(HttpRequest* r)
     auto* d = r->d();
     if (d->timer)
         d->timer->stop();
+    if (d->deadlineTimer)
+        d->deadlineTimer->stop();
 
     bool ok = false;
     if (QNetworkReply* reply = d->reply) {
@@ -540,8 +578,12 @@ void HttpQueue::complete(HttpRequest* r)
         const auto error = reply->error();
         if (d->cancelled) {
             ok = false;
+        } else if (d->pastDeadline) {
+            d->error = QStringLiteral("The request took longer than its %1 s").arg(d->deadline);
         } else if (d->timedOut) {
             d->error = QStringLiteral("The request timed out");
+        } else if (d->tooLarge) {
+            d->error = QStringLiteral("The answer is larger than %1 bytes").arg(d->maxBody);
         } else if (d->refusedRedirect) {
             // error already says why
         } else if (d->decodeFailed) {
@@ -578,9 +620,29 @@ void HttpQueue::complete(HttpRequest* r)
             d->error = QStringLiteral("The download could not be written to disk");
         }
     }
+    if (ok && d->temp && d->accept) {
+        // The caller's check may read the whole file: off the main thread. The watcher belongs
+        // to the request, so a request cancelled or deleted meanwhile hears nothing back.
+        auto* watcher = new QFutureWatcher<bool>(r);
+        QObject::connect(watcher, &QFutureWatcher<bool>::finished, r, [this, r, watcher] {
+            const bool accepted = watcher->result();
+            watcher->deleteLater();
+            settle(r, true, accepted);
+        });
+        watcher->setFuture(QtConcurrent::run(
+            [accept = d->accept, tempPath = d->temp->fileName(), status = d->status] { return accept(tempPath, status); }));
+        return;
+    }
+    settle(r, ok, ok && d->temp && d->status >= 200 && d->status < 300);
+}
+
+void HttpQueue::settle(HttpRequest* r, bool ok, bool accepted)
+{
+    auto* d = r->d();
+    if (d->cancelled)
+        ok = false;
     if (ok && d->temp) {
         const QString tempPath = d->temp->fileName();
-        const bool accepted = d->accept ? d->accept(tempPath, d->status) : (d->status >= 200 && d->status < 300);
         if (!accepted) {
             ok = false;
             d->error = QStringLiteral("The downloaded file was not accepted (status %1)").arg(d->status);

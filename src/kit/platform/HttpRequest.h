@@ -44,6 +44,15 @@ public:
     // a long download that keeps moving is not cut off; a silent peer fails at the time-out.
     void setTimeoutSeconds(double seconds);
     double timeoutSeconds() const;
+    // An overall limit from the start to the whole answer, however steadily it moves; passing it
+    // fails the exchange as a time-out does. 0 or less (the default): none.
+    void setDeadlineSeconds(double seconds);
+    double deadlineSeconds() const;
+    // The most the body may hold after decoding (in download mode, the file); a larger one fails
+    // the exchange, with tooLarge() true. The build settings' maxAnswerBytes unless set; 0 or
+    // less: no limit.
+    void setMaxBodyBytes(qint64 bytes);
+    qint64 maxBodyBytes() const;
 
     // Free per-request values for the caller's dispatch (the "request kind").
     void setTag(int tag);
@@ -56,7 +65,8 @@ public:
 
     // Download mode: the body goes to a temporary file beside destination; when the exchange
     // completes, accept(tempPath, status) decides whether it replaces destination (rename);
-    // without an accept function a 2xx status is accepted.
+    // without an accept function a 2xx status is accepted. accept runs on a worker thread, so a
+    // slow check never stalls the main thread: it must use only what it is given.
     // Not accepted, failed or cancelled: the temporary file is removed and destination is untouched.
     // A rejected file is reported as requestFailed with errorString() saying so.
     void setDownloadDestination(const QString& destination,
@@ -82,7 +92,8 @@ public:
     static QString decodeText(const QByteArray& contentType, const QByteArray& body);
     QByteArray responseHeader(const QByteArray& name) const;
     QString errorString() const;
-    bool timedOut() const;
+    bool timedOut() const;                    // the time-out of silence or the deadline
+    bool tooLarge() const;                    // the body went over maxBodyBytes()
     QUrl responseUrl() const;                 // the address answered, after redirects
 
 signals:
@@ -125,6 +136,7 @@ private:
     void forget(HttpRequest* request);
     void launch(HttpRequest* request);
     void complete(HttpRequest* request);
+    void settle(HttpRequest* request, bool ok, bool accepted);
     struct Impl;
     Impl* m_impl;
 };

@@ -1,5 +1,6 @@
 #include "kit/platform/ImageDownloader.h"
 
+#include "kit/core/BuildSettings.h"
 #include "kit/core/Paths.h"
 #include "kit/platform/HttpRequest.h"
 
@@ -195,6 +196,7 @@ void ImageDownloader::download(const QByteArray& key)
     Pending& p = m_pending[key];
     auto* request = new HttpRequest(p.url);
     request->setTimeoutSeconds(m_timeout);
+    request->setMaxBodyBytes(BuildSettings::shared().maxImageBytes());
     for (const auto& [name, value] : std::as_const(m_headers))
         request->setHeader(name, value);
     p.request = request;

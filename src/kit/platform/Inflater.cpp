@@ -21,6 +21,9 @@ struct Inflater::State {
     bool headDropped = false;
     bool heldMagic = false; // after a member's end: a lone 0x1f that may start the next member
     bool junk = false;      // after a member's end: bytes that start no member; the rest is ignored
+    qint64 limit = 0;
+    qint64 produced = 0;    // over every member, unlike z.total_out
+    bool overLimit = false;
 
     bool init(int windowBits)
     {
@@ -48,6 +51,8 @@ Inflater::~Inflater()
 }
 
 bool Inflater::failed() const { return m_state->error; }
+void Inflater::setOutputLimit(qint64 bytes) { m_state->limit = bytes > 0 ? bytes : 0; }
+bool Inflater::overLimit() const { return m_state->overLimit; }
 bool Inflater::finished() const { return m_state->ended && !m_state->error; }
 
 bool Inflater::feed(const char* data, qsizetype size, QByteArray& out)
@@ -102,7 +107,14 @@ bool Inflater::feed(const char* data, qsizetype size, QByteArray& out)
         s.z.next_out = reinterpret_cast<Bytef*>(buffer);
         s.z.avail_out = sizeof buffer;
         int rc = inflate(&s.z, Z_NO_FLUSH);
-        out.append(buffer, static_cast<qsizetype>(sizeof buffer - s.z.avail_out));
+        const auto n = static_cast<qsizetype>(sizeof buffer - s.z.avail_out);
+        s.produced += n;
+        if (s.limit > 0 && s.produced > s.limit) {
+            s.overLimit = true;
+            s.error = true;
+            return false;
+        }
+        out.append(buffer, n);
         if (rc == Z_STREAM_END) {
             // A later member starts again at total_out 0 (inflateReset), but it is not the body's
             // start: never retry it as raw deflate.

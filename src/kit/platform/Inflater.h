@@ -20,6 +20,10 @@ public:
     // True when the compressed stream ended properly (a cut-off body is not complete).
     bool finished() const;
     bool failed() const;
+    // The most feed() produces in all; past it feed() stops and fails with overLimit() true, so a
+    // small body that inflates to gigabytes never does so in memory. 0: no limit (the default).
+    void setOutputLimit(qint64 bytes);
+    bool overLimit() const;
 
     // Decodes a whole gzip (or zlib) buffer; nullopt-like empty + ok=false on corrupt input.
     static QByteArray gunzip(const QByteArray& data, bool* ok = nullptr);

@@ -60,7 +60,9 @@ void PushClient::setUpFromBuildSettings()
 {
     const BuildSettings& s = BuildSettings::shared();
     setApplicationIdClientKey(s.string(QStringLiteral("parseApplicationId")), s.string(QStringLiteral("parseClientKey")));
-    setServerURL(QUrl(s.string(QStringLiteral("parseServerURL"))));
+    // A path hangs off the content service's address, so the push client follows it as every
+    // other client does (PLENX_SERVICE_URL included).
+    setServerURL(QUrl(s.serviceURL(QStringLiteral("parseServerURL"))));
     if (m_deferred)
         retryDeferredSave();
 }

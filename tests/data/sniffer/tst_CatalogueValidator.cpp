@@ -41,6 +41,15 @@ bool writeCatalogue(const QString& path, int rows, const QString& table = QStrin
     return ok;
 }
 
+bool exec(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    const bool ok = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
 } // namespace
 
 class tst_CatalogueValidator : public QObject {
@@ -52,6 +61,7 @@ private slots:
     void files();
     void missingFile() { QVERIFY(!ZYCatalogueValidator::isUsableCatalogueFile(m_dir.filePath("none.db"))); }
     void leavesNoTraces();
+    void givesUpAfterItsTime();
 
 private:
     QTemporaryDir m_dir;
@@ -72,6 +82,18 @@ void tst_CatalogueValidator::files_data()
     const QString lacking = m_dir.filePath(QStringLiteral("lacking.db"));
     QVERIFY(writeCatalogue(lacking, 10, QStringLiteral("cmsware_publish_9"), QStringLiteral("USnews_Pm_2013")));
 
+    const QString empty = m_dir.filePath(QStringLiteral("empty.db"));
+    QVERIFY(writeCatalogue(empty, 0));
+    // Every column there, but each count of it runs for ever.
+    const QString endless = m_dir.filePath(QStringLiteral("endless.db"));
+    QVERIFY(writeCatalogue(endless, 3, QStringLiteral("base")));
+    QVERIFY(exec(endless, QStringLiteral("CREATE VIEW cmsware_publish_9 AS WITH RECURSIVE r(n) AS "
+                                         "(SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT base.* FROM r, base")));
+    const QString virtualTable = m_dir.filePath(QStringLiteral("virtual.db"));
+    QVERIFY(exec(virtualTable, QStringLiteral("CREATE VIRTUAL TABLE cmsware_publish_9 USING fts5(%1);"
+                                              "INSERT INTO cmsware_publish_9 (IndexID) VALUES ('1')")
+                                   .arg(ZYCatalogueValidator::requiredColumns().join(u','))));
+
     QByteArray damaged = whole;
     for (qsizetype i = 3 * 4096 + 8; i < 3 * 4096 + 600; ++i)
         damaged[i] = char(0xA5);
@@ -85,6 +107,9 @@ void tst_CatalogueValidator::files_data()
     QTest::newRow("damaged page") << damaged << false;
     QTest::newRow("other table") << testing::readAll(foreign) << false;
     QTest::newRow("a column missing") << testing::readAll(lacking) << false;
+    QTest::newRow("no schools") << testing::readAll(empty) << false;
+    QTest::newRow("a view over an endless query") << testing::readAll(endless) << false;
+    QTest::newRow("a virtual table") << testing::readAll(virtualTable) << false;
     QTest::newRow("text with the magic") << QByteArray("SQLite format 3").append('\0').append(QByteArray(200, 'z'))
                                          << false;
 }
@@ -108,6 +133,18 @@ void tst_CatalogueValidator::leavesNoTraces()
     QVERIFY(writeCatalogue(path, 5));
     QVERIFY(ZYCatalogueValidator::isUsableCatalogueFile(path));
     QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("c?#%.db")});
+}
+
+// However large or slow a file is to check, the check ends: past its time it refuses.
+void tst_CatalogueValidator::givesUpAfterItsTime()
+{
+    const QString path = m_dir.filePath(QStringLiteral("slow.db"));
+    QVERIFY(writeCatalogue(path, 400));
+    const QByteArray bytes = testing::readAll(path);
+    QVERIFY(ZYCatalogueValidator::isUsableCatalogueFile(path, 30));
+    QVERIFY(!ZYCatalogueValidator::isUsableCatalogueFile(path, 1e-9));
+    QVERIFY(!ZYCatalogueValidator::isUsableCatalogueData(bytes, 1e-9));
+    QVERIFY(ZYCatalogueValidator::isUsableCatalogueData(bytes, 30)); // nothing left behind
 }
 
 QTEST_GUILESS_MAIN(tst_CatalogueValidator)

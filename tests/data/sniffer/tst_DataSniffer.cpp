@@ -8,6 +8,8 @@
 #include "kit/core/Clock.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/platform/HttpRequest.h"
+#include "kit/platform/Inflater.h"
+#include "kit/platform/LoopbackServer.h"
 #include "service/ContentServer.h"
 #include "support/Files.h"
 #include "support/ServiceHome.h"
@@ -19,6 +21,9 @@
 #include <QtTest>
 
 #include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
 
 using plenx::service::ContentServer;
 using plenx::service::Fault;
@@ -91,6 +96,8 @@ private slots:
     void downloadInstalls();
     void downloadRefused_data();
     void downloadRefused();
+    void hostileDownloads_data();
+    void hostileDownloads();
     void downloadWithoutAddress();
     void goneDelegateHearsNothing();
 
@@ -102,6 +109,9 @@ private:
     }
     ContentServer* server() const { return m_service->server(); }
     void offerDownload(const QString& file);
+    // The refusal every failed download ends in: an error, the working catalogue and its version
+    // as they were, no temporary file.
+    void checkRefused(const QByteArray& original, const QString& localBefore);
     void subscribe(const QList<qint32>& schools)
     {
         for (qint32 s : schools)
@@ -471,6 +481,10 @@ void tst_DataSniffer::downloadRefused_data()
     QTest::newRow("not SQLite") << "text";
     QTest::newRow("foreign database") << "foreign";
     QTest::newRow("connection dropped") << "drop";
+    QTest::newRow("a whole catalogue with status 500") << "500";
+    QTest::newRow("no schools") << "empty";
+    QTest::newRow("a view over an endless query") << "endless view";
+    QTest::newRow("larger than its limit") << "oversized";
 }
 
 void tst_DataSniffer::downloadRefused()
@@ -490,17 +504,35 @@ void tst_DataSniffer::downloadRefused()
     QVERIFY(testing::writeAll(offered, bytes));
     if (kind == u"foreign")
         QVERIFY(exec(offered, "ALTER TABLE cmsware_publish_9 RENAME TO schools"));
+    if (kind == u"empty")
+        QVERIFY(exec(offered, "DELETE FROM cmsware_publish_9; VACUUM"));
+    if (kind == u"endless view")
+        QVERIFY(exec(offered, "ALTER TABLE cmsware_publish_9 RENAME TO schools;"
+                              "CREATE VIEW cmsware_publish_9 AS WITH RECURSIVE r(n) AS "
+                              "(SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT schools.* FROM r, schools"));
+    if (kind == u"oversized")
+        m_service->home()->writeUserSettings({{"maxCatalogueBytes", double(original.size() - 1)}});
     offerDownload(offered);
 
     Fault f;
     if (kind == u"404")
         f.status = 404;
+    if (kind == u"500") {
+        f.status = 500;
+        f.body = original; // a good file, but not a success
+    }
     if (kind == u"drop")
         f.dropConnection = true;
     if (f.status || f.dropConnection)
         server()->setFault(QStringLiteral("catalogue"), f);
 
     sniffer()->downloadDatabase();
+    checkRefused(original, localBefore);
+}
+
+void tst_DataSniffer::checkRefused(const QByteArray& original, const QString& localBefore)
+{
+    const QString working = ZYDataController::databasePath();
     QVERIFY(waitForEvents(1, 30000));
     QCOMPARE(m_listener->events, QStringList{"download error"});
     QCOMPARE(testing::readAll(working), original); // byte for byte
@@ -508,6 +540,51 @@ void tst_DataSniffer::downloadRefused()
     QVERIFY(!ZYDataController::sharedDataController().getAllSchools().isEmpty());
     QCOMPARE(QDir(QFileInfo(working).absolutePath()).entryList(QDir::Files).filter(QStringLiteral("plenx")),
              QStringList{QStringLiteral("plenx.db")});
+}
+
+// Peers that never finish or send far more than they say: each is cut off by its limit.
+void tst_DataSniffer::hostileDownloads_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("limits"); // small, so each case is over in moments
+    // Each limit alone: without it the case would run on past the test's patience.
+    QTest::newRow("a byte now and then") << "/drip" << QJsonObject{{"catalogueDownloadDeadlineSeconds", 0.5}};
+    QTest::newRow("a body without end") << "/endless" << QJsonObject{{"maxCatalogueBytes", 1 << 20}};
+    QTest::newRow("gzip inflating far past its limit") << "/bomb" << QJsonObject{{"maxCatalogueBytes", 1 << 20}};
+}
+
+void tst_DataSniffer::hostileDownloads()
+{
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, limits);
+    const QByteArray original = testing::readAll(ZYDataController::databasePath());
+    const QString localBefore = defaults().stringForKey(QStringLiteral("LocalDatabaseVersion"));
+    m_service->home()->writeUserSettings(limits); // the time-out of silence stays at 30 s
+
+    testing::LoopbackServer peer;
+    peer.server.Get("/drip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return sink.write("S", 1); // until the peer hangs up
+        });
+    });
+    peer.server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+            static const std::string block(64 * 1024, 'x');
+            return sink.write(block.data(), block.size());
+        });
+    });
+    const QByteArray bomb = kit::Inflater::gzip(QByteArray(8 << 20, ' '));
+    peer.server.Get("/bomb", [&bomb](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(std::string(bomb.constData(), size_t(bomb.size())), "application/octet-stream");
+    });
+    QVERIFY(peer.start());
+    defaults().setString(QStringLiteral("RemoteDatabaseVersion"), QStringLiteral("1.1"));
+    defaults().setString(QStringLiteral("RemoteDatabaseURL"), peer.url(path).toString());
+
+    sniffer()->downloadDatabase();
+    checkRefused(original, localBefore);
 }
 
 void tst_DataSniffer::downloadWithoutAddress()

@@ -273,6 +273,12 @@ void tst_ContentAnswers::databaseVersion_data()
     QTest::newRow("number") << J(R"([{"dbVersion":1.1,"dbUrl":"http://127.0.0.1/db/plenx.db"}])")
                             << "1.1" << "http://127.0.0.1/db/plenx.db";
     QTest::newRow("integer number") << J(R"([{"dbVersion":2,"dbUrl":"u"}])") << "2" << "u";
+    // Round numbers as digits: an exponent would sort before "99999" in numeric text order.
+    QTest::newRow("round number") << J(R"([{"dbVersion":100000,"dbUrl":"u"}])") << "100000" << "u";
+    QTest::newRow("round number written with an exponent") << J(R"([{"dbVersion":1e21,"dbUrl":"u"}])")
+                                                           << "1000000000000000000000" << "u";
+    QTest::newRow("small fraction") << J(R"([{"dbVersion":0.00001,"dbUrl":"u"}])") << "0.00001" << "u";
+    QTest::newRow("zero") << J(R"([{"dbVersion":-0.0,"dbUrl":"u"}])") << "0" << "u";
     QTest::newRow("text kept") << J(R"([{"dbVersion":"1.10","dbUrl":"u"},{"dbVersion":"9","dbUrl":"v"}])")
                                << "1.10" << "u";
     QTest::newRow("empty array") << QStringLiteral("[]") << QString() << QString();
@@ -300,6 +306,7 @@ void tst_ContentAnswers::appVersion_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("version");
     QTest::newRow("number") << J(R"({"version":1.2})") << "1.2";
+    QTest::newRow("round number") << J(R"({"version":100000})") << "100000";
     QTest::newRow("text") << J(R"({"version":"1.10.2"})") << "1.10.2";
     QTest::newRow("null") << J(R"({"version":null})") << QString();
     QTest::newRow("array") << J(R"([{"version":"2"}])") << QString();

@@ -1,15 +1,22 @@
 #include "LoopbackServer.h"
 
+#include "kit/core/BuildSettings.h"
 #include "kit/platform/HttpRequest.h"
 #include "kit/platform/Inflater.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 
 using kit::HttpQueue;
@@ -92,6 +99,7 @@ class TestHttpQueue : public QObject {
 
     testing::LoopbackServer m_server;
     QByteArray m_bigFile;
+    QByteArray m_bomb;
 
 private slots:
     void initTestCase()
@@ -182,6 +190,29 @@ private slots:
                                          sink.write(m_bigFile.constData() + offset, 64 * 1024);
                                          return true;
                                      });
+        });
+        // Hostile peers: a body without end, a byte now and then, a small gzip body that inflates
+        // to 16 MiB.
+        s.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                static const std::string block(64 * 1024, 'e');
+                return sink.write(block.data(), block.size());
+            });
+        });
+        s.Get("/drip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 40) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+                return sink.write("d", 1);
+            });
+        });
+        m_bomb = kit::Inflater::gzip(QByteArray(16 << 20, ' '));
+        s.Get("/bomb", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(std::string(m_bomb.constData(), size_t(m_bomb.size())), "application/octet-stream");
         });
         QVERIFY(m_server.start());
     }
@@ -504,6 +535,111 @@ private slots:
         QCOMPARE(QDir(dir.filePath(QStringLiteral("db"))).entryList(QDir::Files), QStringList {QStringLiteral("plenx.db")});
     }
 
+    // A body over its limit, after decoding, is a failed exchange however it is sent; in memory
+    // or to a file, and with the default limit too.
+    void bodyLimits_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("limit"); // -1: the default
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("under its limit") << "/file" << qint64(2 << 20) << false << true;
+        QTest::newRow("under its limit, to a file") << "/file" << qint64(2 << 20) << true << true;
+        QTest::newRow("no limit") << "/file" << qint64(0) << false << true;
+        QTest::newRow("over its limit") << "/file" << qint64(512 << 10) << false << false;
+        QTest::newRow("over its limit, to a file") << "/file" << qint64(512 << 10) << true << false;
+        QTest::newRow("endless body") << "/endless" << qint64(1 << 20) << false << false;
+        QTest::newRow("endless body, to a file") << "/endless" << qint64(1 << 20) << true << false;
+        QTest::newRow("gzip bomb") << "/bomb" << qint64(1 << 20) << false << false;
+        QTest::newRow("gzip bomb, to a file") << "/bomb" << qint64(1 << 20) << true << false;
+        QTest::newRow("gzip bomb, the default limit") << "/bomb" << qint64(-1) << false << false;
+    }
+    void bodyLimits()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, limit);
+        QFETCH(bool, toFile);
+        QFETCH(bool, ok);
+        QTemporaryDir dir;
+        const QString dest = dir.filePath(QStringLiteral("body.bin"));
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(path));
+        QCOMPARE(r->maxBodyBytes(), kit::BuildSettings::shared().maxAnswerBytes());
+        QCOMPARE(r->maxBodyBytes(), qint64(8 << 20));
+        if (limit >= 0)
+            r->setMaxBodyBytes(limit);
+        if (toFile)
+            r->setDownloadDestination(dest);
+        bool tooLarge = false;
+        connect(r, &HttpRequest::didFail, this, [&](HttpRequest* failed) { tooLarge = failed->tooLarge(); });
+        QVERIFY(rec.run(r, 20000));
+        QCOMPARE(rec.finished, ok ? 1 : 0);
+        QCOMPARE(tooLarge, !ok);
+        if (!ok)
+            QVERIFY2(rec.error.contains(QLatin1String("larger than")), qPrintable(rec.error));
+        QVERIFY(rec.data.size() <= (limit > 0 ? limit : qint64(8 << 20)));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), ok && toFile ? QStringList{QStringLiteral("body.bin")} : QStringList{});
+    }
+
+    // The time-out of silence restarts on every byte; the deadline does not.
+    void deadline_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<double>("deadline");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("a drip past its deadline") << "/drip" << 0.3 << false;
+        QTest::newRow("a drip without one") << "/drip" << 0.0 << true;
+        QTest::newRow("a prompt answer inside it") << "/file" << 20.0 << true;
+    }
+    void deadline()
+    {
+        QFETCH(QString, path);
+        QFETCH(double, deadline);
+        QFETCH(bool, ok);
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(path));
+        r->setTimeoutSeconds(5);
+        r->setDeadlineSeconds(deadline);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(rec.run(r, 30000));
+        QCOMPARE(rec.finished, ok ? 1 : 0);
+        if (!ok) {
+            QVERIFY(rec.timedOut);
+            QVERIFY(clock.elapsed() < 5000); // cut off by the deadline, not the time-out
+        }
+    }
+
+    // The caller's check of a download runs off the main thread; cancelled meanwhile, the
+    // request calls nothing and leaves only the old file.
+    void acceptRunsOnAWorker()
+    {
+        QTemporaryDir dir;
+        const QString dest = dir.filePath(QStringLiteral("plenx.db"));
+        writeFile(dest, "old");
+        QSemaphore entered, leave;
+        std::atomic<bool> onMain {true};
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(QStringLiteral("/file")));
+        r->setDownloadDestination(dest, [&](const QString&, int) {
+            onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+            entered.release();
+            leave.acquire();
+            return true;
+        });
+        r->setDelegate(&rec);
+        r->start();
+        QTRY_VERIFY_WITH_TIMEOUT(entered.available() > 0, 10000);
+        QVERIFY(!onMain);
+        QPointer<HttpRequest> gone(r);
+        r->cancel();
+        leave.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!gone, 10000); // and with it whatever could still call back
+        QCOMPARE(rec.finished + rec.failed, 0);
+        QCOMPARE(fileBytes(dest), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plenx.db")});
+    }
+
     void inflaterStreams()
     {
         const QByteArray plain = QByteArray("streamed body ").repeated(5000);
@@ -519,6 +655,14 @@ private slots:
         QByteArray partial;
         QVERIFY(cut.feed(z.left(z.size() / 2), partial));
         QVERIFY(!cut.finished()); // a cut-off body is not a whole answer
+
+        // A limit stops a bomb before it fills memory.
+        kit::Inflater bounded(kit::Inflater::Format::Gzip);
+        bounded.setOutputLimit(64 * 1024);
+        QByteArray some;
+        QVERIFY(!bounded.feed(m_bomb, some));
+        QVERIFY(bounded.overLimit());
+        QVERIFY(some.size() <= 64 * 1024);
     }
 };
 

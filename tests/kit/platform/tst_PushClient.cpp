@@ -262,6 +262,45 @@ private slots:
         kit::BuildSettings::reload();
     }
 
+    // The shipped settings name the push endpoint by its path on the content service, so it
+    // follows the service wherever it runs, set by the environment or by the user's settings.
+    void endpointFollowsTheContentService_data()
+    {
+        QTest::addColumn<bool>("byEnvironment");
+        QTest::newRow("PLENX_SERVICE_URL") << true;
+        QTest::newRow("contentServiceBaseURL") << false;
+    }
+    void endpointFollowsTheContentService()
+    {
+        QFETCH(bool, byEnvironment);
+        const QString base = m_server.url(QString()).toString();
+        QJsonObject settings {{"parseApplicationId", kAppId}, {"parseClientKey", kClientKey}};
+        if (byEnvironment)
+            qputenv("PLENX_SERVICE_URL", base.toUtf8());
+        else
+            settings.insert("contentServiceBaseURL", QString(base + "/"));
+        QFile f(kit::Paths::preferencesDirectory() + QStringLiteral("/settings.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(settings).toJson());
+        f.close();
+        kit::BuildSettings::reload();
+        qunsetenv("PLENX_SERVICE_URL");
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(f.fileName());
+            kit::BuildSettings::reload();
+        });
+
+        PushClient client;
+        client.setUpFromBuildSettings();
+        QCOMPARE(client.serverURL(), parseURL());
+        QSignalSpy saved(&client, &PushClient::installationSaved);
+        client.storeDeviceToken(token());
+        QTRY_COMPARE(saved.size(), 1);
+        QCOMPARE(m_stub.calls().size(), 1);
+        QCOMPARE(m_stub.calls()[0].path, std::string("/parse/1/installations"));
+        QVERIFY(!client.installationObjectId().isEmpty());
+    }
+
     void channelsSubscribedAndUnsubscribed()
     {
         auto client = makeClient();
