@@ -1,5 +1,7 @@
 #include "app/ZYScreenRegistry.h"
 
+#include "app/ZYGuideViewController.h"
+#include "app/chrome/ZYScreenOpeners.h"
 #include "collection/ZYCollectionInstall.h"
 #include "ranking/ZYRankingInstall.h"
 #include "schools/ZYSchoolsInstall.h"
@@ -47,6 +49,7 @@ void ZYScreenRegistry::installAppScreens()
     setMaker(Screen::Setting,
              [](const Options& o) { return makeSettingScreen(o.updateDatabaseAutomatically); });
     // Openers through which lower screens reach the ones above them.
+    ZYScreenOpeners::setGuideMaker([] { return new ZYGuideViewController; });
     installSchoolCenterOpeners();
     installSchoolDetailOpeners();
     installSchoolPhotosOpeners();

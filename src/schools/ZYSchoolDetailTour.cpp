@@ -2,11 +2,11 @@
 
 #include "app/chrome/SCNavigationBar.h"
 #include "data/ZYDataController.h"
+#include "kit/automation/ServiceAdmin.h"
 #include "kit/automation/Tour.h"
 #include "kit/core/BuildSettings.h"
 #include "kit/map/MapView.h"
 #include "kit/overlays/ActionSheet.h"
-#include "kit/platform/HttpRequest.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
@@ -19,7 +19,6 @@
 #include "schools/ZYSchoolTimesPmViewController.h"
 #include "schools/ZYSchoolTopTableViewController.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -34,28 +33,10 @@ constexpr qint32 kRankedSchool = 204796;   // Ohio State University
 constexpr qint32 kUnrankedSchool = 222178; // Abilene Christian University
 const QString kSchoolVerb = QStringLiteral("getNewsByPublishDateRangeForSchools");
 
-bool adminPost(TourContext& ctx, const QString& path, const QJsonObject& body)
-{
-    const QString base = kit::BuildSettings::shared().contentServiceBaseURL();
-    auto* request = new kit::HttpRequest(QUrl(base + path));
-    request->setPostBody(QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
-    request->setTimeoutSeconds(5);
-    auto done = std::make_shared<int>(0);
-    QObject::connect(request, &kit::HttpRequest::didFinish, request, [done](kit::HttpRequest* r) {
-        *done = r->responseStatusCode() >= 200 && r->responseStatusCode() < 300 ? 1 : -1;
-    });
-    QObject::connect(request, &kit::HttpRequest::didFail, request, [done](kit::HttpRequest*) { *done = -1; });
-    request->start();
-    ctx.driver().waitFor([done] { return *done != 0; }, 6000);
-    return *done == 1;
-}
-
 bool failAnswers(TourContext& ctx, const QString& verb)
 {
-    return adminPost(ctx, QStringLiteral("/admin/faults"), QJsonObject{{"verb", verb}, {"dropConnection", true}});
+    return setServiceFault(ctx, verb, QJsonObject{{"dropConnection", true}});
 }
-
-void clearFaults(TourContext& ctx) { adminPost(ctx, QStringLiteral("/admin/faults/clear"), QJsonObject{}); }
 
 ZYSchool school(TourContext& ctx, qint32 indexID)
 {
@@ -65,17 +46,9 @@ ZYSchool school(TourContext& ctx, qint32 indexID)
     return s;
 }
 
-// The home screen's update checks answer when they like; their alerts must not cover the shots.
-void settleRequests(TourContext& ctx)
-{
-    ctx.driver().waitFor([] { return kit::HttpQueue::shared()->runningCount() + kit::HttpQueue::shared()->queuedCount() == 0; },
-                         kLoadMs);
-    ctx.reset();
-}
-
 ZYSchoolDetailViewController* pushDetail(TourContext& ctx, qint32 indexID, int tab = 0)
 {
-    settleRequests(ctx);
+    settleLaunchChecks(ctx);
     const ZYSchool s = school(ctx, indexID);
     if (s.IndexID == 0)
         return nullptr;
@@ -108,6 +81,12 @@ void shootOverview(TourContext& ctx, qint32 indexID, const QString& name)
         return;
     ctx.shot(name + QStringLiteral("-top"));
     TableView* table = detail->overviewViewController()->schoolTableView();
+    const int mapSection = int(detail->overviewViewController()->sections().indexOf(ZYSchoolOverviewViewController::SectionMap));
+    if (mapSection > 0) {
+        table->scrollToRowAtIndexPath(IndexPath{mapSection, 0}, TableViewScrollPosition::Top, false);
+        waitForTiles(ctx, table->findChild<kit::map::MapView*>());
+        ctx.shot(name + QStringLiteral("-map"));
+    }
     const int last = table->numberOfSections() - 1;
     table->scrollToRowAtIndexPath(IndexPath{last, table->numberOfRowsInSection(last) - 1}, TableViewScrollPosition::Bottom,
                                   false);
@@ -129,6 +108,7 @@ kit::map::MapView* pushMap(TourContext& ctx)
     // The local content service draws the tiles the tour shows.
     map->mapView()->setTileURLTemplate(kit::BuildSettings::shared().contentServiceBaseURL()
                                        + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
+    map->mapView()->setAttribution(QStringLiteral("U.S. Census Bureau"));
     // Far enough out that the state outlines show.
     map->mapView()->setZoomLevel(7);
     return map->mapView();
@@ -200,7 +180,7 @@ void registerZYSchoolDetailTourSteps()
             ctx.shot(QStringLiteral("435-school-headlines-failure"));
         }
         if (faulted)
-            clearFaults(ctx);
+            clearServiceFaults(ctx);
     });
     Tour::registerStep(436, QStringLiteral("school-detail-history"), [](TourContext& ctx) {
         if (!pushDetail(ctx, kRankedSchool, 3))
@@ -237,7 +217,7 @@ void registerZYSchoolDetailTourSteps()
             ctx.shot(QStringLiteral("438-school-map-tile-server-down"));
         }
         if (faulted)
-            clearFaults(ctx);
+            clearServiceFaults(ctx);
     });
     Tour::registerStep(439, QStringLiteral("school-detail-map-close"), [](TourContext& ctx) {
         const ZYSchool s = school(ctx, kRankedSchool);

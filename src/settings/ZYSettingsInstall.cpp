@@ -4,6 +4,7 @@
 #include "data/ZYDataController.h"
 #include "kit/ui/NavigationController.h"
 #include "settings/ZYSchoolEstimationViewController.h"
+#include "settings/ZYSettingTableViewController.h"
 #include "settings/ZYSettingsTour.h"
 
 kit::ui::ViewController* makeFreeEstimationScreen()
@@ -13,7 +14,12 @@ kit::ui::ViewController* makeFreeEstimationScreen()
     return form;
 }
 
-kit::ui::ViewController* makeSettingScreen(bool) { return nullptr; }
+kit::ui::ViewController* makeSettingScreen(bool updateDatabaseAutomatically)
+{
+    auto* settings = new ZYSettingTableViewController(kit::ui::TableViewStyle::Grouped);
+    settings->setUpdateDatabaseAutomatically(updateDatabaseAutomatically);
+    return settings;
+}
 
 void installSettingsOpeners()
 {

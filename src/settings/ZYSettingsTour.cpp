@@ -12,6 +12,16 @@
 #include "settings/QProvinceElement.h"
 #include "settings/QYearMonthElement.h"
 #include "settings/ZYSchoolEstimationViewController.h"
+#include "settings/ZYSettingAboutUSViewController.h"
+#include "settings/ZYSettingFeedbackViewController.h"
+#include "settings/ZYSettingNotificationViewController.h"
+#include "settings/ZYSettingTableViewController.h"
+#include "settings/ZYSettingUpdateVersionCell.h"
+#include "app/chrome/SCNavigationBar.h"
+#include "data/sniffer/ZYDataSniffer.h"
+#include "kit/core/AppInfo.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/Window.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,6 +145,7 @@ void estimateForm(TourContext& ctx)
 
 void estimateSubmission(TourContext& ctx)
 {
+    waitForLaunchChecks(ctx);
     ZYSchoolEstimationViewController* form = pushForm(ctx, true);
     fillForm(form);
     ctx.settle();
@@ -166,4 +177,134 @@ void registerEstimateTourSteps()
     Tour::registerStep(810, QStringLiteral("estimate-submission"), estimateSubmission);
 }
 
-void registerSettingScreensTourSteps() {}
+namespace {
+
+QString newer(const QString& version)
+{
+    QStringList parts = version.split(QLatin1Char('.'));
+    parts[0] = QString::number(parts[0].toInt() + 1);
+    return parts.join(QLatin1Char('.'));
+}
+
+void settingsScreen(TourContext& ctx)
+{
+    waitForLaunchChecks(ctx);
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    // Both updates known, as the home screen's checks would have left them.
+    const QString local = defaults.stringValue(QStringLiteral("LocalDatabaseVersion")).value_or(kit::AppInfo::databaseVersion());
+    const QString app = defaults.stringValue(QStringLiteral("LastInstalledAppVersion")).value_or(kit::AppInfo::bundleVersion());
+    const auto remoteDatabase = defaults.stringValue(QStringLiteral("RemoteDatabaseVersion"));
+    const auto remoteApp = defaults.stringValue(QStringLiteral("RemoteAppVersion"));
+    defaults.setString(QStringLiteral("RemoteDatabaseVersion"), newer(local));
+    defaults.setString(QStringLiteral("RemoteAppVersion"), newer(app));
+    auto* settings = new ZYSettingTableViewController;
+    ctx.push(settings);
+    ctx.shot(QStringLiteral("820-settings-badges"));
+    auto badged = [settings](int row) {
+        auto* cell = qobject_cast<ZYSettingUpdateVersionCell*>(settings->tableView()->cellForRowAtIndexPath({0, row}));
+        return cell && cell->badge();
+    };
+    if (!badged(ZYSettingTableViewController::DatabaseRow) || !badged(ZYSettingTableViewController::SoftwareRow))
+        ctx.fail(QStringLiteral("the update badges did not come up"));
+    ctx.withWindow(true, [&ctx](Window* window) {
+        auto* nav = new NavigationController(nullptr, SCNavigationBar::customizedBar());
+        nav->setViewControllers({new ViewController, new ZYSettingTableViewController});
+        window->setRootViewController(nav);
+        ctx.settle();
+        ctx.shot(QStringLiteral("821-settings-568"));
+    });
+
+    // The download under way: the service holds the catalogue a moment.
+    const bool held = adminPost(ctx, QStringLiteral("/admin/faults"), QJsonObject{{"verb", "catalogue"}, {"delayMs", 1500}});
+    settings->updateDatabase();
+    if (settings->isDownloading())
+        settings->dataSnifferDownloadedProgress(ZYDataSniffer::dataSniffer(), 0.45f);
+    ctx.settle();
+    ctx.shot(QStringLiteral("822-settings-downloading"));
+    QPointer<ZYSettingTableViewController> guard(settings);
+    ctx.driver().waitFor([guard] { return !guard || !guard->isDownloading(); }, 10000);
+    if (held)
+        adminPost(ctx, QStringLiteral("/admin/faults/clear"), QJsonObject{});
+    ctx.settle();
+    ctx.shot(QStringLiteral("823-settings-download-done"));
+    ctx.reset();
+
+    // The check that finds nothing new.
+    if (remoteApp)
+        defaults.setString(QStringLiteral("RemoteAppVersion"), *remoteApp);
+    else
+        defaults.remove(QStringLiteral("RemoteAppVersion"));
+    if (remoteDatabase)
+        defaults.setString(QStringLiteral("RemoteDatabaseVersion"), *remoteDatabase);
+    else
+        defaults.remove(QStringLiteral("RemoteDatabaseVersion"));
+    auto* again = new ZYSettingTableViewController;
+    ctx.push(again);
+    again->dataSnifferDidFinishCheckingNewAppVersion(ZYDataSniffer::dataSniffer());
+    ctx.settle();
+    ctx.shot(QStringLiteral("824-settings-app-up-to-date"));
+}
+
+void notificationScreen(TourContext& ctx)
+{
+    waitForLaunchChecks(ctx);
+    auto* screen = new ZYSettingNotificationViewController;
+    ctx.push(screen);
+    ctx.shot(QStringLiteral("830-notification"));
+    if (Switch* control = screen->channelSwitch()) {
+        control->setOn(false);
+        screen->switched(control);
+        ctx.settle();
+        ctx.shot(QStringLiteral("831-notification-alert"));
+        if (screen->lastAlert())
+            screen->lastAlert()->clickButtonAtIndex(0);
+        ctx.settle();
+        if (!screen->channelSwitch() || !screen->channelSwitch()->isOn())
+            ctx.fail(QStringLiteral("the switch did not come back on after 取消"));
+    } else {
+        ctx.fail(QStringLiteral("no switch on the notification screen"));
+    }
+}
+
+void aboutScreen(TourContext& ctx)
+{
+    waitForLaunchChecks(ctx);
+    ctx.push(new ZYSettingAboutUSViewController);
+    ctx.shot(QStringLiteral("840-about"));
+    ctx.withWindow(true, [&ctx](Window* window) {
+        auto* nav = new NavigationController(nullptr, SCNavigationBar::customizedBar());
+        nav->setViewControllers({new ViewController, new ZYSettingAboutUSViewController});
+        window->setRootViewController(nav);
+        ctx.settle();
+        ctx.shot(QStringLiteral("841-about-568"));
+    });
+}
+
+void feedbackScreen(TourContext& ctx)
+{
+    waitForLaunchChecks(ctx);
+    auto* feedback = new ZYSettingFeedbackViewController;
+    feedback->setFeedbackURL(ZYSettingTableViewController::feedbackURL());
+    ctx.push(feedback);
+    QPointer<kit::WebView> page = feedback->webView();
+    auto ended = std::make_shared<bool>(false);
+    QObject::connect(page, &kit::WebView::didFinishLoad, page, [ended] { *ended = true; });
+    QObject::connect(page, &kit::WebView::didFailLoad, page, [ended] { *ended = true; });
+    ctx.driver().waitFor([ended, page] { return *ended || !page; }, 15000);
+    ctx.settle(300); // the engine draws the page after the load
+    QPointer<ZYSettingFeedbackViewController> guard(feedback);
+    ctx.shot(QStringLiteral("850-feedback"));
+    if (guard && guard->isLoadingShown())
+        ctx.fail(QStringLiteral("the feedback page did not finish loading"));
+}
+
+} // namespace
+
+void registerSettingScreensTourSteps()
+{
+    using kit::automation::Tour;
+    Tour::registerStep(820, QStringLiteral("settings-screen"), settingsScreen);
+    Tour::registerStep(830, QStringLiteral("settings-notification"), notificationScreen);
+    Tour::registerStep(840, QStringLiteral("settings-about"), aboutScreen);
+    Tour::registerStep(850, QStringLiteral("settings-feedback"), feedbackScreen);
+}

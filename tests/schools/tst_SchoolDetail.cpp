@@ -14,6 +14,7 @@
 #include "kit/ui/Toolbar.h"
 #include "schools/ZYSchoolDetailViewController.h"
 #include "schools/ZYSchoolGoogleMapViewController.h"
+#include "schools/ZYSchoolIntroViewController.h"
 #include "schools/ZYSchoolOverviewViewController.h"
 #include "schools/ZYSchoolTimesPmViewController.h"
 #include "schools/ZYSchoolsInstall.h"
@@ -243,6 +244,20 @@ private slots:
                  QList<QUrl>{QUrl(QStringLiteral("https://maps.google.com/maps?q=%1,%2")
                                       .arg(pin->coordinate().latitude, 0, 'f', 6)
                                       .arg(pin->coordinate().longitude, 0, 'f', 6))});
+    }
+
+    void introductionRendersWithoutScriptsOrLinks()
+    {
+        auto* intro = new ZYSchoolIntroViewController;
+        intro->setIntroText(QStringLiteral("<p>简介</p><script>document.title='x'</script><a href='http://evil.example'>链接</a>"));
+        NavigationController* nav = nullptr;
+        QVERIFY(headlines_test::showInNavigation(m_window, intro, nav));
+        QVERIFY(intro->webView());
+        QVERIFY(!intro->webView()->isJavaScriptEnabled());
+        QVERIFY(!intro->webViewShouldStartLoadWithRequestNavigationType(intro->webView(), QUrl("http://evil.example"),
+                                                                         kit::WebViewNavigationType::LinkClicked));
+        QVERIFY(intro->webViewShouldStartLoadWithRequestNavigationType(intro->webView(), QUrl(),
+                                                                        kit::WebViewNavigationType::Other));
     }
 
     void mapRowsOpenTheMapScreen()

@@ -13,6 +13,7 @@ ServiceHome::ServiceHome(const QString& dataDir)
     qputenv("PLENX_SERVICE_URL", m_server->baseURL().toUtf8());
     // Map tiles from the same service, never from a tile server beyond loopback.
     qputenv("PLENX_MAP_TILE_URL", (m_server->baseURL() + QStringLiteral("/tiles/{z}/{x}/{y}.png")).toUtf8());
+    qputenv("PLENX_MAP_TILE_ATTRIBUTION", "U.S. Census Bureau");
     m_home = std::make_unique<TestHome>();
 }
 
@@ -22,6 +23,7 @@ ServiceHome::~ServiceHome()
     m_home.reset();
     qunsetenv("PLENX_SERVICE_URL");
     qputenv("PLENX_MAP_TILE_URL", m_savedTileURL);
+    qunsetenv("PLENX_MAP_TILE_ATTRIBUTION");
 }
 
 bool httpQueueIdle()

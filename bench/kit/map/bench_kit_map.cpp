@@ -1,6 +1,7 @@
 // The map view's frame after a pan of one screen over tiles it holds decoded, against painting
 // the same decoded tiles at the same places with a bare painter (bar 1.5); and, for information,
 // a frame of the offline state outlines at a school's zoom against the same bare tile painting.
+// Each iteration draws one frame of each in turn.
 #include "kit/geo/Mercator.h"
 #include "kit/map/MapView.h"
 #include "support/BenchRatio.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -16,6 +18,7 @@ namespace {
 using kit::geo::Coordinate;
 using kit::geo::Mercator;
 using kit::map::MapView;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kZoom = 16;
 const QSizeF kView(320, 400);
@@ -79,51 +82,58 @@ void giveTiles(MapView* map, const Coordinate& center)
             map->setTileImage(kZoom, x, y, g_tiles.at(x, y));
 }
 
-void BM_MapPanOverCachedTiles(benchmark::State& state)
-{
-    bool toRight = true;
-    for (auto _ : state) {
-        g_map->panBy(QPointF(toRight ? -kView.width() : kView.width(), 0));
-        toRight = !toRight;
-        QPainter painter(g_frame);
-        g_map->render(painter);
-    }
-    if (g_map->loadedVisibleTileCount() != g_map->visibleTileCount())
-        state.SkipWithError("the view lacked tiles");
-}
+double g_us[3] = {0, 0, 0}; // pan, bare, outlines
 
-void BM_BareTilePainting(benchmark::State& state)
+// One frame of each per iteration, in turn, so both see the same machine.
+void BM_MapFrames(benchmark::State& state)
 {
     const QList<std::pair<QRectF, const QImage*>> left = visible(g_left);
     const QList<std::pair<QRectF, const QImage*>> right = visible(g_right);
+    MapView outlines(QRectF(QPointF(), kView));
+    outlines.setTileURLTemplate(QString());
+    outlines.setRegion({kHarvard, {0.0016, 0.0016}});
+    double ns[3] = {0, 0, 0};
     bool toRight = true;
     for (auto _ : state) {
-        const auto& tiles = toRight ? right : left;
+        auto t0 = SteadyClock::now();
+        {
+            g_map->panBy(QPointF(toRight ? -kView.width() : kView.width(), 0));
+            QPainter painter(g_frame);
+            g_map->render(painter);
+        }
+        auto t1 = SteadyClock::now();
+        {
+            QPainter painter(g_frame);
+            painter.setClipRect(QRectF(QPointF(), kView));
+            for (const auto& [rect, image] : toRight ? right : left)
+                painter.drawImage(QPointF(std::round(rect.left()), std::round(rect.top())), *image);
+        }
+        auto t2 = SteadyClock::now();
+        {
+            QPainter painter(g_frame);
+            outlines.render(painter);
+        }
+        auto t3 = SteadyClock::now();
+        ns[0] += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        ns[1] += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        ns[2] += std::chrono::duration<double, std::nano>(t3 - t2).count();
         toRight = !toRight;
-        QPainter painter(g_frame);
-        painter.setClipRect(QRectF(QPointF(), kView));
-        for (const auto& [rect, image] : tiles)
-            painter.drawImage(QPointF(std::round(rect.left()), std::round(rect.top())), *image);
     }
-}
-
-void BM_MapOutlinesAtSchoolZoom(benchmark::State& state)
-{
-    MapView map(QRectF(QPointF(), kView));
-    map.setTileURLTemplate(QString());
-    map.setRegion({kHarvard, {0.0016, 0.0016}});
-    QImage frame(kView.toSize(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&frame);
-        map.render(painter);
+    if (g_map->loadedVisibleTileCount() != g_map->visibleTileCount()) {
+        state.SkipWithError("the view lacked tiles");
+        return;
     }
+    const double n = double(state.iterations());
+    for (int i = 0; i < 3; ++i)
+        g_us[i] = ns[i] / n / 1000.0;
+    state.counters["pan_us"] = g_us[0];
+    state.counters["bare_us"] = g_us[1];
+    state.counters["outlines_us"] = g_us[2];
 }
 
 } // namespace
 
-BENCHMARK(BM_MapPanOverCachedTiles)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_BareTilePainting)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_MapOutlinesAtSchoolZoom)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_MapFrames)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
@@ -144,13 +154,10 @@ int main(int argc, char** argv)
     giveTiles(g_map, g_right);
     giveTiles(g_map, g_left);
 
-    bench::RecordingReporter reporter(1);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    bench::printRatio("map.panOverCachedTiles", reporter.time("BM_MapPanOverCachedTiles/min_time:1.000"),
-                      reporter.time("BM_BareTilePainting/min_time:1.000"), 1.5, "us");
-    bench::printRatio("map.outlinesAtSchoolZoom", reporter.time("BM_MapOutlinesAtSchoolZoom/min_time:1.000"),
-                      reporter.time("BM_BareTilePainting/min_time:1.000"), 0, "us");
+    bench::printRatio("map.panOverCachedTiles", g_us[0], g_us[1], 1.5, "us");
+    bench::printRatio("map.outlinesAtSchoolZoom", g_us[2], g_us[1], 0, "us");
     delete g_map;
     delete g_frame;
     return 0;

@@ -26,6 +26,11 @@ ZYScreenOpeners::SchoolPhotosMaker& schoolPhotos()
     static ZYScreenOpeners::SchoolPhotosMaker maker;
     return maker;
 }
+ZYScreenOpeners::GuideMaker& guide()
+{
+    static ZYScreenOpeners::GuideMaker maker;
+    return maker;
+}
 } // namespace
 
 void ZYScreenOpeners::setShareEditorOpener(ShareEditorOpener opener) { shareEditor() = std::move(opener); }
@@ -87,8 +92,17 @@ kit::ui::ViewController* ZYScreenOpeners::makeSchoolPhotos(qint32 indexID)
     return maker ? maker(indexID) : nullptr;
 }
 
+void ZYScreenOpeners::setGuideMaker(GuideMaker maker) { guide() = std::move(maker); }
+
+kit::ui::ViewController* ZYScreenOpeners::makeGuide()
+{
+    const GuideMaker maker = guide();
+    return maker ? maker() : nullptr;
+}
+
 void ZYScreenOpeners::reset()
 {
+    guide() = nullptr;
     shareEditor() = nullptr;
     schoolDetail() = nullptr;
     freeEstimate() = nullptr;

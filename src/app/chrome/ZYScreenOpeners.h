@@ -57,6 +57,11 @@ public:
     static SchoolPhotosMaker schoolPhotosMaker();
     static kit::ui::ViewController* makeSchoolPhotos(qint32 indexID);
 
+    // The first-launch guide, as the settings open it again: a new parentless screen, or null.
+    using GuideMaker = std::function<kit::ui::ViewController*()>;
+    static void setGuideMaker(GuideMaker maker);
+    static kit::ui::ViewController* makeGuide();
+
     // Empties every opener (tests).
     static void reset();
 };

@@ -20,6 +20,9 @@ QString TileSource::defaultURLTemplate()
 
 QString TileSource::defaultAttribution()
 {
+    // Tiles from another server credit their own source.
+    if (qEnvironmentVariableIsSet("PLENX_MAP_TILE_ATTRIBUTION"))
+        return qEnvironmentVariable("PLENX_MAP_TILE_ATTRIBUTION");
     return BuildSettings::shared().string(QStringLiteral("mapTileAttribution"));
 }
 

@@ -13,7 +13,8 @@ namespace kit::map {
 // Raster tiles of a slippy-map server: addresses from a "{z}/{x}/{y}" template, fetched and cached
 // by an image downloader of their own (its own disk folder, the User-Agent tile servers ask for).
 // The defaults come from the settings "mapTileURLTemplate" and "mapTileAttribution" (the
-// environment variable PLENX_MAP_TILE_URL, when set, names the template; empty: no tiles).
+// environment variable PLENX_MAP_TILE_URL, when set, names the template, empty: no tiles;
+// PLENX_MAP_TILE_ATTRIBUTION the credit those tiles need).
 class TileSource {
 public:
     static constexpr int kMinZoom = 0;

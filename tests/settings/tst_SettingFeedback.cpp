@@ -1,0 +1,80 @@
+// The feedback page: loaded afresh from the service under the loading panel, and a page that
+// fails to load clears the panel and gives the network notice.
+#include "SettingsFixture.h"
+
+#include "app/chrome/LoadingView.h"
+#include "kit/ui/Label.h"
+#include "settings/ZYSettingFeedbackViewController.h"
+#include "settings/ZYSettingTableViewController.h"
+#include "support/WebEngineMain.h"
+
+#include <QSignalSpy>
+
+using namespace settings_test;
+
+class tst_SettingFeedback : public QObject {
+    Q_OBJECT
+    Service m_service;
+    settings_test::Screen m_screen;
+
+    ZYSettingFeedbackViewController* open()
+    {
+        auto* feedback = new ZYSettingFeedbackViewController;
+        feedback->setFeedbackURL(ZYSettingTableViewController::feedbackURL());
+        m_screen.show(feedback);
+        return feedback;
+    }
+    static bool failureNoticeShown(QWidget* window)
+    {
+        for (kit::ProgressHUD* h : kit::ProgressHUD::allHUDsForView(window)) {
+            if (h->isShown() && h->labelText() == QStringLiteral("请检查您的网络是否正常"))
+                return true;
+        }
+        return false;
+    }
+
+private slots:
+    void init() { QVERIFY(m_service.start()); }
+    void cleanup()
+    {
+        m_screen.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_service.stop();
+    }
+
+    void loadsThePortalsPage()
+    {
+        ZYSettingFeedbackViewController* feedback = open();
+        QCOMPARE(feedback->title(), QStringLiteral("用户反馈"));
+        QSignalSpy finished(feedback->webView(), &kit::WebView::didFinishLoad);
+        QTRY_VERIFY_WITH_TIMEOUT(feedback->isLoadingShown() || finished.count() > 0, 15000);
+        if (feedback->isLoadingShown()) {
+            QVERIFY(!feedback->webView()->isUserInteractionEnabled());
+            QCOMPARE(feedback->loadingView()->frame().size(), QSizeF(130, 100));
+            QCOMPARE(feedback->loadingView()->title(), QStringLiteral("加载中"));
+        }
+        QVERIFY(finished.wait(20000) || finished.count() > 0);
+        QVERIFY(!feedback->isLoadingShown());
+        QVERIFY(feedback->webView()->isUserInteractionEnabled());
+        QCOMPARE(feedback->webView()->url().path(), QStringLiteral("/app/appfeedback/appfeedback_plenx_iphone.html"));
+        QCOMPARE(feedback->webView()->pageTitle(), QStringLiteral("用户反馈"));
+        QVERIFY(m_screen.nav->isToolbarHidden());
+    }
+
+    void failedLoadClearsThePanel()
+    {
+        plenx::service::Fault fault;
+        fault.dropConnection = true;
+        m_service.fault(QStringLiteral("feedback"), fault);
+        ZYSettingFeedbackViewController* feedback = open();
+        QTRY_VERIFY_WITH_TIMEOUT(failureNoticeShown(m_screen.window.get()), 20000);
+        QVERIFY(!feedback->isLoadingShown());
+        QVERIFY(feedback->webView()->isUserInteractionEnabled());
+        // The back button still leads away.
+        feedback->backAction();
+        QTRY_COMPARE(m_screen.top(), m_screen.root);
+    }
+};
+
+int main(int argc, char** argv) { return testing::runWithWebEngine<tst_SettingFeedback>(argc, argv); }
+#include "tst_SettingFeedback.moc"
