@@ -24,6 +24,7 @@
 #include "support/NavigationHome.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QSemaphore>
 #include <QSet>
 #include <QtTest>
@@ -62,6 +63,8 @@ private slots:
         ZYRankingCenterViewController::setSearchHookForTesting({});
         ZYScreenOpeners::reset();
         ZYRankingSearchDataSource::dataSource().reset();
+        // A search the test left behind still reads the catalogue: not under a store reset.
+        QThreadPool::globalInstance()->waitForDone();
         m_home.stop();
     }
 

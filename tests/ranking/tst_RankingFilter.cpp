@@ -14,6 +14,7 @@
 #include "support/NavigationHome.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace kit::ui;
@@ -30,6 +31,8 @@ private slots:
     void cleanup()
     {
         ZYRankingSearchDataSource::dataSource().reset();
+        // A search the test left behind still reads the catalogue: not under a store reset.
+        QThreadPool::globalInstance()->waitForDone();
         m_home.stop();
     }
 

@@ -6,6 +6,7 @@
 #include "support/NavigationHome.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QImageReader>
 #include <QtTest>
 
@@ -26,6 +27,8 @@ private slots:
     {
         Tour::clear();
         ZYRankingSearchDataSource::dataSource().reset();
+        // A search the test left behind still reads the catalogue: not under a store reset.
+        QThreadPool::globalInstance()->waitForDone();
         m_home.stop();
     }
 
