@@ -17,6 +17,7 @@
 #include "kit/core/ResidentMemory.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/platform/Application.h"
+#include "kit/platform/SingleInstance.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "kit/web/WebEngine.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -211,6 +213,22 @@ void ZYAppDelegate::applicationDidReceiveRemoteNotification(const QVariantMap& u
     resetInstallationBadge();
 }
 
+void ZYAppDelegate::applicationDidReceiveLaterLaunch(const QJsonObject& message)
+{
+    if (m_window) {
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    const QVariantMap payload = message.value(QLatin1String("notification")).toObject().toVariantMap();
+    if (payload.isEmpty())
+        return;
+    kit::Application::shared()->deliverRemoteNotification(payload);
+    if (payload.contains(QLatin1String(kPushIndexIDKey)) && m_viewController)
+        m_viewController->openAnnouncedHeadline(integerValueOf(payload.value(QLatin1String(kPushIndexIDKey))));
+}
+
 void ZYAppDelegate::resetInstallationBadge()
 {
     if (m_push->installationBadge() == 0)
@@ -319,6 +337,20 @@ int ZYAppDelegate::applicationMain(int argc, char** argv)
     QApplication app(argc, argv);
     kit::automation::prepareApplication(arguments, app.arguments());
 
+    // One window per home: a later launch hands its notification (or only a wish to be in
+    // front) to the running program. Tours and scripts drive a program of their own.
+    std::unique_ptr<kit::SingleInstance> instance;
+    if (!arguments.isAutomated()) {
+        QJsonObject message;
+        if (!arguments.notification.isEmpty())
+            message.insert(QStringLiteral("notification"), QJsonDocument::fromJson(arguments.notification.toUtf8()).object());
+        if (kit::SingleInstance::handToRunning(message))
+            return 0;
+        instance = std::make_unique<kit::SingleInstance>();
+        if (!instance->listen())
+            kit::Log::line(QStringLiteral("plenx: another launch of this home is starting; not taking later launches"));
+    }
+
     ZYScreenRegistry::installAppScreens();
     registerAppTourSteps();
     registerHeadlinesTourSteps();
@@ -330,6 +362,9 @@ int ZYAppDelegate::applicationMain(int argc, char** argv)
         ZYAppDelegate delegate;
         delegate.followApplicationState();
         delegate.applicationDidFinishLaunchingWithOptions(kit::Application::shared()->launchOptions());
+        if (instance)
+            QObject::connect(instance.get(), &kit::SingleInstance::messageReceived, &delegate,
+                             &ZYAppDelegate::applicationDidReceiveLaterLaunch);
         std::unique_ptr<FirstPaintProbe> probe;
         if (!qEnvironmentVariableIsEmpty("PLENX_EXIT_AFTER_FIRST_PAINT") && delegate.window()) {
             probe = std::make_unique<FirstPaintProbe>(started, delegate.window());

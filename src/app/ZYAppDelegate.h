@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -61,6 +62,11 @@ public:
 
     // Follows the desktop's application state: foreground, active, resigning, background.
     void followApplicationState();
+
+    // A later launch of the program handed over what it was asked (kit::SingleInstance): the
+    // window comes to the front; a notification's payload is one received while running, and
+    // its headline opens.
+    void applicationDidReceiveLaterLaunch(const QJsonObject& message);
 
 private:
     void resetInstallationBadge();

@@ -197,8 +197,16 @@ void ZYRootViewController::viewDidAppear(bool)
 {
     if (m_guidePending)
         return;
-    if (m_pushComing) {
-        ZYContentService::requestNewsByIndexID(m_pushIndexID, this);
+    if (m_pushComing)
+        openAnnouncedHeadline(m_pushIndexID);
+    m_pushComing = false;
+}
+
+void ZYRootViewController::openAnnouncedHeadline(qint32 indexID)
+{
+    m_pushIndexID = indexID;
+    ZYContentService::requestNewsByIndexID(indexID, this);
+    {
         QWidget* host = nullptr;
         if (ZYAppDelegate* app = ZYAppDelegate::sharedAppDelegate())
             host = app->window();
@@ -214,7 +222,6 @@ void ZYRootViewController::viewDidAppear(bool)
             m_hud->show(true);
         }
     }
-    m_pushComing = false;
 }
 
 // --- the announced headline ------------------------------------------------------------------

@@ -63,6 +63,9 @@ public:
     qint32 pushIndexID() const { return m_pushIndexID; }
     void setPushIndexID(qint32 indexID) { m_pushIndexID = indexID; }
     QList<ZYTop> pushTops() const { return m_pushTops; }
+    // Fetches an announced headline under the progress overlay and opens it in the reader (on
+    // the first appearance after a launch from a notification, or for one handed over later).
+    void openAnnouncedHeadline(qint32 indexID);
 
     // The frame of a button (tags 100-107) on a tall (568) or the other (480) screen.
     static QRectF buttonFrame(int tag, bool tall);

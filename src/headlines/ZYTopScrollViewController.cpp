@@ -172,10 +172,7 @@ void ZYTopScrollViewController::viewWillAppear(bool animated)
     if (NavigationController* nav = navigationController()) {
         nav->setNavigationBarHidden(false, animated);
         nav->setToolbarHidden(false, animated);
-        // The stack's one toolbar keeps its picture once given.
-        if (Toolbar* toolbar = nav->toolbar();
-            toolbar && !toolbar->findChild<View*>(QStringLiteral("toolbarBackgroundImage"), Qt::FindDirectChildrenOnly))
-            setToolbarBackgroundImageToolbar(QStringLiteral("tool_bar"), toolbar);
+        ensureToolbarBackgroundImage(QStringLiteral("tool_bar"), nav->toolbar());
     }
 }
 

@@ -53,7 +53,7 @@ void QProvinceEntryTableViewCell::didPickRowInComponent(int row, int)
 }
 
 QProvinceElement::QProvinceElement(const QString& title, const QString& key, QObject* parent)
-    : EntryElement(title, QString(), QString(), key, parent)
+    : PickerEntryElement(title, key, parent)
 {
 }
 
@@ -62,31 +62,13 @@ QString QProvinceElement::valueDescription() const
     return m_provinceValue && !m_provinceValue->isEmpty() ? *m_provinceValue : QStringLiteral("请选择");
 }
 
-void QProvinceElement::valueChanged()
-{
-    refreshCell();
-    if (onValueChanged)
-        onValueChanged(this);
-}
 
 kit::ui::TableViewCell* QProvinceElement::makeCell(const QString& reuseIdentifier)
 {
     return new QProvinceEntryTableViewCell(this, reuseIdentifier);
 }
 
-void QProvinceElement::configureCell(kit::ui::TableViewCell* cell)
-{
-    if (auto* c = qobject_cast<QProvinceEntryTableViewCell*>(cell))
-        c->setValueText(title(), valueDescription(), m_centerLabel);
-}
 
-void QProvinceElement::selected(kit::form::FormController* controller, kit::ui::TableView* tableView,
-                                const kit::ui::IndexPath& indexPath)
-{
-    if (auto* c = qobject_cast<QProvinceEntryTableViewCell*>(cell()))
-        c->beginPicking();
-    Element::selected(controller, tableView, indexPath);
-}
 
 void QProvinceElement::fetchValueIntoObject(QVariantMap& object) const
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "kit/form/EntryElement.h"
+#include "kit/form/PickerEntryElement.h"
 #include "kit/form/PickerEntryTableViewCell.h"
 
 #include <QPointer>
@@ -35,30 +35,22 @@ private:
 };
 
 // The region the user lives in, none until chosen.
-class QProvinceElement : public kit::form::EntryElement {
+class QProvinceElement : public kit::form::PickerEntryElement {
     Q_OBJECT
 public:
     QProvinceElement(const QString& title, const QString& key, QObject* parent = nullptr);
 
     std::optional<QString> provinceValue() const { return m_provinceValue; }
     void setProvinceValue(const std::optional<QString>& value) { m_provinceValue = value; }
-    bool centerLabel() const { return m_centerLabel; }
-    void setCenterLabel(bool on) { m_centerLabel = on; }
 
-    QString valueDescription() const; // the name, or "请选择"
+    QString valueDescription() const override; // the name, or "请选择"
 
-    void selected(kit::form::FormController* controller, kit::ui::TableView* tableView,
-                  const kit::ui::IndexPath& indexPath) override;
     // "UserProvince" = the name; nothing while none is chosen.
     void fetchValueIntoObject(QVariantMap& object) const override;
 
-    void valueChanged();
-
 protected:
     kit::ui::TableViewCell* makeCell(const QString& reuseIdentifier) override;
-    void configureCell(kit::ui::TableViewCell* cell) override;
 
 private:
     std::optional<QString> m_provinceValue;
-    bool m_centerLabel = false;
 };

@@ -58,7 +58,7 @@ void QYearMonthEntryTableViewCell::didPickRowInComponent(int row, int component)
 }
 
 QYearMonthElement::QYearMonthElement(const QString& title, const QString& key, QObject* parent)
-    : EntryElement(title, QString(), QString(), key, parent)
+    : PickerEntryElement(title, key, parent)
 {
 }
 
@@ -72,31 +72,13 @@ QString QYearMonthElement::valueDescription() const
     return QStringLiteral("请选择");
 }
 
-void QYearMonthElement::valueChanged()
-{
-    refreshCell();
-    if (onValueChanged)
-        onValueChanged(this);
-}
 
 kit::ui::TableViewCell* QYearMonthElement::makeCell(const QString& reuseIdentifier)
 {
     return new QYearMonthEntryTableViewCell(this, reuseIdentifier);
 }
 
-void QYearMonthElement::configureCell(kit::ui::TableViewCell* cell)
-{
-    if (auto* c = qobject_cast<QYearMonthEntryTableViewCell*>(cell))
-        c->setValueText(title(), valueDescription(), m_centerLabel);
-}
 
-void QYearMonthElement::selected(kit::form::FormController* controller, kit::ui::TableView* tableView,
-                                 const kit::ui::IndexPath& indexPath)
-{
-    if (auto* c = qobject_cast<QYearMonthEntryTableViewCell*>(cell()))
-        c->beginPicking();
-    Element::selected(controller, tableView, indexPath);
-}
 
 void QYearMonthElement::fetchValueIntoObject(QVariantMap& object) const
 {

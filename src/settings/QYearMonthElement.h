@@ -1,5 +1,5 @@
 #pragma once
-#include "kit/form/EntryElement.h"
+#include "kit/form/PickerEntryElement.h"
 #include "kit/form/PickerEntryTableViewCell.h"
 
 #include <QList>
@@ -36,7 +36,7 @@ private:
 };
 
 // A year and month of graduation, each 0 until chosen.
-class QYearMonthElement : public kit::form::EntryElement {
+class QYearMonthElement : public kit::form::PickerEntryElement {
     Q_OBJECT
 public:
     QYearMonthElement(const QString& title, const QString& key, QObject* parent = nullptr);
@@ -45,25 +45,17 @@ public:
     int monthValue() const { return m_monthValue; }
     void setYearValue(int year);
     void setMonthValue(int month);
-    bool centerLabel() const { return m_centerLabel; }
-    void setCenterLabel(bool on) { m_centerLabel = on; }
 
     // "%d年%d月" once both are chosen, "请选择" before.
-    QString valueDescription() const;
+    QString valueDescription() const override;
 
-    void selected(kit::form::FormController* controller, kit::ui::TableView* tableView,
-                  const kit::ui::IndexPath& indexPath) override;
     // "gra_Time" and "gra_Time_month", always (0 when not chosen); nothing under its own key.
     void fetchValueIntoObject(QVariantMap& object) const override;
 
-    void valueChanged();
-
 protected:
     kit::ui::TableViewCell* makeCell(const QString& reuseIdentifier) override;
-    void configureCell(kit::ui::TableViewCell* cell) override;
 
 private:
     int m_yearValue = 0;
     int m_monthValue = 0;
-    bool m_centerLabel = false;
 };

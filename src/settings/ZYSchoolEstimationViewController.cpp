@@ -195,9 +195,7 @@ void ZYSchoolEstimationViewController::viewWillAppear(bool animated)
     if (NavigationController* nav = navigationController()) {
         nav->setNavigationBarHidden(false, animated);
         nav->setToolbarHidden(false, animated);
-        if (Toolbar* toolbar = nav->toolbar();
-            toolbar && !toolbar->findChild<View*>(QStringLiteral("toolbarBackgroundImage"), Qt::FindDirectChildrenOnly))
-            setToolbarBackgroundImageToolbar(QStringLiteral("tool_bar"), toolbar);
+        ensureToolbarBackgroundImage(QStringLiteral("tool_bar"), nav->toolbar());
     }
     if (m_school)
         m_element->setValue(m_school->S_Name);

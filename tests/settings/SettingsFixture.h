@@ -1,8 +1,9 @@
 #pragma once
-// What the estimate and settings tests share: the in-process content service on a loopback
-// port over an empty data folder, a fresh home with frozen clock and fresh stores, instant
-// animations, and a window with the app's navigation stack to show the screens in.
+// What the estimate and settings tests share: the headline tests' in-process content service
+// (an empty data folder, a fresh home with frozen clock and fresh stores, instant animations),
+// and a window with the app's navigation stack to show the screens in.
 #include "app/chrome/SCNavigationBar.h"
+#include "headlines/HeadlinesFixture.h"
 #include "data/sniffer/ZYDataSniffer.h"
 #include "headlines/service/ZYContentService.h"
 #include "kit/overlays/AlertView.h"
@@ -26,32 +27,17 @@
 
 namespace settings_test {
 
-struct Service {
-    QTemporaryDir data;
-    std::unique_ptr<testing::ServiceHome> serving;
-    plenx::service::ContentServer* server = nullptr; // owned by serving
-
+// The headline tests' service, with the shared sniffer fresh too.
+struct Service : headlines_test::Service {
     bool start()
     {
-        kit::ui::Animation::setAnimationsEnabled(false);
-        kit::OverlayTiming::setAnimationScale(0);
-        serving = std::make_unique<testing::ServiceHome>(data.path());
-        server = serving->server();
-        if (!serving->isServing())
-            return false;
-        testing::resetStores();
         ZYDataSniffer::resetForTesting();
-        return true;
+        return headlines_test::Service::start();
     }
     void stop()
     {
-        ZYContentService::setRequestTimeoutSeconds(0);
-        if (server)
-            server->stop();
+        headlines_test::Service::stop();
         ZYDataSniffer::resetForTesting();
-        testing::resetStores();
-        server = nullptr;
-        serving.reset();
     }
     void fault(const QString& verb, const plenx::service::Fault& f) { server->setFault(verb, f); }
 };

@@ -54,6 +54,18 @@ void fillRequired(ZYSchoolEstimationViewController* form)
     type(form, "UserTel", QStringLiteral("13800000000"));
 }
 
+// Scrolls the element's row into view and touches it; its cell, null when it did not show.
+kit::ui::TableViewCell* tapRow(ZYSchoolEstimationViewController* form, const char* key)
+{
+    kit::form::Element* e = form->root()->elementWithKey(QLatin1String(key));
+    const kit::ui::IndexPath ip = form->indexPathForElement(e);
+    form->tableView()->scrollToRowAtIndexPath(ip, kit::ui::TableViewScrollPosition::Middle, false);
+    if (!QTest::qWaitFor([form, ip] { return form->tableView()->cellForRowAtIndexPath(ip) != nullptr; }))
+        return nullptr;
+    form->tableView()->tapRowAtIndexPath(ip);
+    return e->cell();
+}
+
 bool failureNoticeShown(QWidget* host)
 {
     for (kit::ProgressHUD* h : kit::ProgressHUD::allHUDsForView(host)) {
@@ -190,12 +202,7 @@ private slots:
         QCOMPARE(QYearMonthEntryTableViewCell::graduationYears(), expected);
 
         auto* form = show(new ZYSchoolEstimationViewController);
-        auto* graduation = element<QYearMonthElement>(form, "graYearAndMonth");
-        const kit::ui::IndexPath ip = form->indexPathForElement(graduation);
-        form->tableView()->scrollToRowAtIndexPath(ip, kit::ui::TableViewScrollPosition::Middle, false);
-        QTRY_VERIFY(form->tableView()->cellForRowAtIndexPath(ip));
-        form->tableView()->tapRowAtIndexPath(ip);
-        auto* cell = qobject_cast<QYearMonthEntryTableViewCell*>(graduation->cell());
+        auto* cell = qobject_cast<QYearMonthEntryTableViewCell*>(tapRow(form, "graYearAndMonth"));
         QVERIFY(cell && cell->pickerView());
         kit::form::PickerView* picker = cell->pickerView();
         QCOMPARE(picker->numberOfComponents(), 2);
@@ -235,11 +242,7 @@ private slots:
         auto* graduation = element<QYearMonthElement>(form, "graYearAndMonth");
         int changes = 0;
         graduation->onValueChanged = [&changes](EntryElement*) { ++changes; };
-        const kit::ui::IndexPath ip = form->indexPathForElement(graduation);
-        form->tableView()->scrollToRowAtIndexPath(ip, kit::ui::TableViewScrollPosition::Middle, false);
-        QTRY_VERIFY(form->tableView()->cellForRowAtIndexPath(ip));
-        form->tableView()->tapRowAtIndexPath(ip);
-        auto* cell = qobject_cast<QYearMonthEntryTableViewCell*>(graduation->cell());
+        auto* cell = qobject_cast<QYearMonthEntryTableViewCell*>(tapRow(form, "graYearAndMonth"));
         QVERIFY(cell && cell->pickerView());
         QVERIFY(cell->isHighlighted());
         if (yearRow == 0)
@@ -266,10 +269,7 @@ private slots:
     {
         auto* form = show(new ZYSchoolEstimationViewController);
         auto* region = element<QProvinceElement>(form, "UserProvince");
-        const kit::ui::IndexPath ip = form->indexPathForElement(region);
-        QTRY_VERIFY(form->tableView()->cellForRowAtIndexPath(ip));
-        form->tableView()->tapRowAtIndexPath(ip);
-        auto* cell = qobject_cast<QProvinceEntryTableViewCell*>(region->cell());
+        auto* cell = qobject_cast<QProvinceEntryTableViewCell*>(tapRow(form, "UserProvince"));
         QVERIFY(cell && cell->pickerView());
         const QStringList names = cell->provinceValues();
         QCOMPARE(names.size(), 34); // GB/T 2260: 11 北京 ... 82 澳门
@@ -290,7 +290,7 @@ private slots:
         // The picker comes back on the chosen region.
         cell->pickerView()->pickRowInComponent(34, 0);
         cell->endPicking();
-        form->tableView()->tapRowAtIndexPath(ip);
+        QCOMPARE(tapRow(form, "UserProvince"), cell);
         QVERIFY(cell->pickerView());
         QCOMPARE(cell->pickerView()->selectedRowInComponent(0), 34);
     }

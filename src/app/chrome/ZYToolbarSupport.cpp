@@ -21,3 +21,12 @@ ImageView* setToolbarBackgroundImageToolbar(const QString& imageName, Toolbar* t
     toolbar->setBackgroundColor(Qt::transparent);
     return view;
 }
+
+ImageView* ensureToolbarBackgroundImage(const QString& imageName, Toolbar* toolbar)
+{
+    if (!toolbar)
+        return nullptr;
+    if (auto* shown = toolbar->findChild<ImageView*>(QStringLiteral("toolbarBackgroundImage"), Qt::FindDirectChildrenOnly))
+        return shown;
+    return setToolbarBackgroundImageToolbar(imageName, toolbar);
+}

@@ -3,6 +3,7 @@
 #include "kit/form/EntryElement.h"
 #include "kit/form/FormController.h"
 #include "kit/form/LabelElement.h"
+#include "kit/form/PickerEntryElement.h"
 #include "kit/form/PickerEntryTableViewCell.h"
 #include "kit/form/PickerView.h"
 #include "kit/form/RootElement.h"
@@ -52,15 +53,11 @@ public:
     void didPickRowInComponent(int row, int) override { value = row; }
 };
 
-class ColourElement : public Element {
+class ColourElement : public PickerEntryElement {
 public:
-    using Element::Element;
+    using PickerEntryElement::PickerEntryElement;
     ColourCell* colourCell() const { return static_cast<ColourCell*>(cell()); }
-    void selected(FormController* c, TableView* t, const IndexPath& ip) override
-    {
-        colourCell()->beginPicking();
-        Element::selected(c, t, ip);
-    }
+    QString valueDescription() const override { return colourCell() ? QString::number(colourCell()->value) : QString(); }
     void fetchValueIntoObject(QVariantMap& object) const override
     {
         if (colourCell())
@@ -228,6 +225,8 @@ private slots:
                  Keyboard::shared()->frame().top());
         picker->pickRowInComponent(1, 0);
         QCOMPARE(cell->value, 1);
+        colour->valueChanged();
+        QCOMPARE(cell->detailTextLabel()->text(), QStringLiteral("1"));
         // "完成" ends it and the picker goes.
         QPointer<PickerView> gone(picker);
         cell->endPicking();
