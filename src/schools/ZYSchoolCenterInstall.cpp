@@ -1,5 +1,11 @@
 #include "schools/ZYSchoolsInstall.h"
 
-kit::ui::ViewController* makeSchoolCenterScreen() { return nullptr; }
+#include "schools/ZYSchoolCenterTour.h"
+#include "schools/ZYSchoolCenterViewController.h"
+
+kit::ui::ViewController* makeSchoolCenterScreen() { return new ZYSchoolCenterViewController(); }
+
+// The school center opens the detail through ZYScreenOpeners; it installs no opener of its own.
 void installSchoolCenterOpeners() {}
-void registerSchoolCenterTourSteps() {}
+
+void registerSchoolCenterTourSteps() { ZYSchoolCenterTour::registerSteps(); }

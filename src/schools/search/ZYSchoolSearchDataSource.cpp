@@ -231,6 +231,14 @@ const ZYSchoolSearchIndex& ZYSchoolSearchDataSource::searchIndex(const QList<ZYS
     return *m_index;
 }
 
+const ZYSchoolSearchIndex& ZYSchoolSearchDataSource::searchIndex()
+{
+    const QString signature = catalogueSignature();
+    if (m_index && !signature.isEmpty() && signature == m_indexSignature)
+        return *m_index;
+    return searchIndex(allSchools());
+}
+
 QList<ZYSchool> ZYSchoolSearchDataSource::schoolsWithOptions()
 {
     m_lastQualities.clear();

@@ -74,7 +74,10 @@ public:
     void sortResult(QList<ZYSchool>& schools, int tab, int direction) const;
 
     // The keyword index over the installed catalogue, rebuilt when the catalogue file changes.
+    // `catalogue` is the installed catalogue when the caller has it at hand; else it is read
+    // only when the index must be built.
     const ZYSchoolSearchIndex& searchIndex(const QList<ZYSchool>& catalogue);
+    const ZYSchoolSearchIndex& searchIndex();
     static QString catalogueSignature();
 
     static bool isSchoolContainedInArray(const ZYSchool& school, const QList<ZYSchool>& schools);

@@ -1,0 +1,231 @@
+// The school list's real case, against baselines doing the same work in the same run:
+// - scrolling 1,504 school rows end to end (heights from wrapped text, logos cached) against 30;
+// - reloadData of the 1,504 rows with the heights kept against measuring every row again;
+// - entering search mode (combined query, sort, reload) against a bare getAllSchools;
+// - one keystroke of the extended search against the names' bare LIKE query;
+// - building the keyword index over a new catalogue (for information).
+#include "data/ZYDataController.h"
+#include "kit/core/Paths.h"
+#include "kit/core/UserDefaults.h"
+#include "kit/platform/ImageDownloader.h"
+#include "kit/ui/Animation.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/RowHeightCache.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/Window.h"
+#include "schools/ZYSchoolCell.h"
+#include "schools/ZYSchoolCenterViewController.h"
+#include "schools/ZYSchoolSelectedViewController.h"
+#include "schools/search/ZYSchoolSearchDataSource.h"
+#include "schools/search/ZYSchoolSearchIndex.h"
+#include "service/ContentServer.h"
+
+#include "support/BenchRatio.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace kit::ui;
+
+namespace {
+
+QTemporaryDir* g_home = nullptr;
+QList<ZYSchool> g_all;
+
+// A school list showing the schools it is given, as the picker shows every school.
+class List : public ZYSchoolSelectedViewController {
+public:
+    void show(const QList<ZYSchool>& schools, bool measureEveryTime)
+    {
+        m_measure = measureEveryTime;
+        setSchools(schools);
+        tableView()->reloadData();
+    }
+    double tableViewHeightForRowAtIndexPath(TableView* t, const IndexPath& ip) override
+    {
+        if (m_measure && ip.row < m_schools.size())
+            return ZYSchoolCell::measureHeight(m_schools.at(ip.row));
+        return ZYSchoolListViewController::tableViewHeightForRowAtIndexPath(t, ip);
+    }
+    bool m_measure = false;
+};
+
+struct Screen {
+    Window window;
+    NavigationController* nav = nullptr;
+    List* list = nullptr;
+    Screen()
+    {
+        list = new List;
+        nav = new NavigationController(list);
+        window.setRootViewController(nav);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+// Scrolls the whole list once, a screen at a time, letting each screen's logos arrive.
+void warmLogos(List* list)
+{
+    TableView* t = list->tableView();
+    for (double y = 0; y < t->contentSize().height(); y += t->bounds().height()) {
+        t->setContentOffset(QPointF(0, y));
+        t->repaint();
+        while (kit::ImageDownloader::shared()->pendingCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents();
+    }
+    t->setContentOffset(QPointF(0, 0));
+}
+
+// One frame: the list moves one screen on (back to the top past the end) and paints.
+void BM_SchoolListFrame(benchmark::State& state)
+{
+    Screen s;
+    s.list->show(g_all.mid(0, int(state.range(0))), false);
+    warmLogos(s.list);
+    TableView* t = s.list->tableView();
+    const double step = t->bounds().height();
+    double y = 0;
+    for (auto _ : state) {
+        y += step;
+        if (y > t->maximumContentOffset().y())
+            y = 0;
+        t->setContentOffset(QPointF(0, y));
+        t->repaint();
+    }
+}
+BENCHMARK(BM_SchoolListFrame)->Arg(30)->Arg(1504)->Unit(benchmark::kMicrosecond);
+
+// reloadData of every school: heights kept (arg 0) or measured anew for every row (arg 1).
+void BM_SchoolListReload(benchmark::State& state)
+{
+    Screen s;
+    s.list->show(g_all, state.range(0) == 1);
+    TableView* t = s.list->tableView();
+    for (auto _ : state) {
+        t->reloadData();
+        t->repaint();
+    }
+}
+BENCHMARK(BM_SchoolListReload)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_BareGetAllSchools(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZYDataController::sharedDataController().getAllSchools());
+}
+BENCHMARK(BM_BareGetAllSchools)->Unit(benchmark::kMicrosecond);
+
+// The school center coming back in search mode: combined query, sort, reload.
+void BM_EnterSearchMode(benchmark::State& state)
+{
+    Window window;
+    auto* center = new ZYSchoolCenterViewController;
+    auto* nav = new NavigationController(center);
+    window.setRootViewController(nav);
+    window.show();
+    ZYSchoolSearchDataSource& ds = ZYSchoolSearchDataSource::dataSource();
+    ds.reset();
+    ds.selectArea(QStringLiteral("加利福尼亚州"));
+    ds.selectRankingDescription(QStringLiteral("51-100名"));
+    ds.selectRankingDescription(QStringLiteral("151名以后"));
+    center->setInSearchMode(true);
+    for (auto _ : state) {
+        center->viewWillAppear(false);
+        center->tableView()->repaint();
+    }
+    state.counters["found"] = double(center->schools().size());
+    ds.reset();
+}
+BENCHMARK(BM_EnterSearchMode)->Unit(benchmark::kMicrosecond);
+
+const QStringList kKeystrokes = {QStringLiteral("h"), QStringLiteral("ha"), QStringLiteral("har"),
+                                 QStringLiteral("harv"), QStringLiteral("哈"), QStringLiteral("哈佛"),
+                                 QStringLiteral("uni"), QStringLiteral("state")};
+
+// The extended search of one typed text, down to the list of schools it finds.
+void BM_ExtendedSearchKeystroke(benchmark::State& state)
+{
+    const ZYSchoolSearchIndex& index = ZYSchoolSearchDataSource::dataSource().searchIndex();
+    QHash<qint32, qsizetype> at;
+    for (qsizetype i = 0; i < g_all.size(); ++i)
+        at.insert(g_all[i].IndexID, i);
+    qsizetype k = 0;
+    for (auto _ : state) {
+        QList<ZYSchool> found;
+        for (const ZYSchoolSearchIndex::Match& m : index.search(kKeystrokes[k++ % kKeystrokes.size()]))
+            found.append(g_all.at(at.value(m.indexID)));
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ExtendedSearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_BareLikeKeystroke(benchmark::State& state)
+{
+    qsizetype k = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ZYDataController::sharedDataController().getSchoolsWithKeyword(kKeystrokes[k++ % kKeystrokes.size()]));
+}
+BENCHMARK(BM_BareLikeKeystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_IndexBuild(benchmark::State& state)
+{
+    const QHash<qint32, QStringList> aliases = ZYSchoolSearchIndex::loadAliases();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZYSchoolSearchIndex(g_all, aliases));
+}
+BENCHMARK(BM_IndexBuild)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Animation::setAnimationsEnabled(false);
+
+    g_home = new QTemporaryDir();
+    kit::Paths::setRootOverride(g_home->path());
+    kit::UserDefaults::resetStandard();
+    // The demo logos from the local content service, on a port of its own.
+    plenx::service::ContentServer server(kit::Paths::resourceDirectory() + QStringLiteral("/../plenx-service"));
+    const int port = server.start();
+    if (port > 0)
+        qputenv("PLENX_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+    g_all = ZYDataController::sharedDataController().getAllSchools();
+    std::printf("catalogue: %lld schools; logos from %s\n", static_cast<long long>(g_all.size()),
+                port > 0 ? "the local service" : "nowhere (placeholders)");
+
+    benchmark::Initialize(&argc, argv);
+    bench::RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto t = [&](const char* name) { return reporter.time(name); };
+    bench::printRatio("schools.listFrame1504vs30", t("BM_SchoolListFrame/1504"), t("BM_SchoolListFrame/30"), 1.5, "us");
+    bench::printRatio("schools.reloadKeptVsMeasured", t("BM_SchoolListReload/0"), t("BM_SchoolListReload/1"), 0.5, "us");
+    bench::printRatio("schools.enterSearchModeVsGetAll", t("BM_EnterSearchMode"), t("BM_BareGetAllSchools"), 2.0, "us");
+    bench::printRatio("schools.keystrokeVsLike", t("BM_ExtendedSearchKeystroke"), t("BM_BareLikeKeystroke"), 3.0, "us");
+    bench::printRatio("schools.indexBuildVsGetAll", t("BM_IndexBuild"), t("BM_BareGetAllSchools"), 0, "us");
+
+    server.stop();
+    kit::Paths::setRootOverride(QString());
+    delete g_home;
+    const auto over = [&](const char* a, const char* b, double bar) {
+        const double x = t(a), y = t(b);
+        return x > 0 && y > 0 && x / y > bar;
+    };
+    const bool failed = over("BM_SchoolListFrame/1504", "BM_SchoolListFrame/30", 1.5)
+        || over("BM_SchoolListReload/0", "BM_SchoolListReload/1", 0.5)
+        || over("BM_EnterSearchMode", "BM_BareGetAllSchools", 2.0)
+        || over("BM_ExtendedSearchKeystroke", "BM_BareLikeKeystroke", 3.0);
+    return failed ? 1 : 0;
+}

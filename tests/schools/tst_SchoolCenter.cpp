@@ -1,0 +1,456 @@
+// The school center against the shipped catalogue: sort tabs and their remembered choice,
+// search mode from the filter screen, the filter panels' marks, logos and the picker.
+#include "SchoolsFixture.h"
+
+#include "app/chrome/ZYScreenOpeners.h"
+#include "app/chrome/ZYSortButton.h"
+#include "kit/core/UserDefaults.h"
+#include "data/ZYDataController.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/RemoteImageView.h"
+#include "kit/ui/RowHeightCache.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/Text.h"
+#include "kit/ui/TextField.h"
+#include "schools/ZYSchoolCell.h"
+#include "schools/ZYSchoolCenterViewController.h"
+#include "schools/ZYSchoolFilterByKeyWordViewController.h"
+#include "schools/ZYSchoolFilterListViewController.h"
+#include "schools/ZYSchoolFilterViewController.h"
+#include "schools/ZYSchoolSearchField.h"
+#include "schools/ZYSchoolSelectedViewController.h"
+#include "schools/search/ZYSchoolOrder.h"
+#include "schools/search/ZYSchoolSearchDataSource.h"
+
+#include <QSet>
+#include <QtTest>
+
+using namespace kit::ui;
+using namespace schools_test;
+
+namespace {
+
+QList<int> markedRows(ZYSchoolFilterListViewController* panel)
+{
+    QList<int> out;
+    for (int i = 0; i < panel->rows().size(); ++i)
+        if (panel->isRowMarked(i))
+            out << i;
+    return out;
+}
+
+void tapItem(ZYSchoolFilterListViewController* panel, const QString& item)
+{
+    const int row = int(panel->rows().indexOf(item));
+    QVERIFY2(row >= 0, qPrintable(item));
+    panel->tableViewDidSelectRowAtIndexPath(panel->tableView(), IndexPath{0, row});
+}
+
+class Picked : public ZYSchoolSelectedDelegate {
+public:
+    QList<qint32> ids;
+    void schoolSelectedViewControllerSelectedSchool(ZYSchoolSelectedViewController*, const ZYSchool& s) override
+    {
+        ids << s.IndexID;
+    }
+};
+
+} // namespace
+
+class tst_SchoolCenter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstVisitInRankOrder();
+    void tabTouches_data();
+    void tabTouches();
+    void letterZtoASurvivesRestart();
+    void stateSearchShowsResultLine();
+    void wildcardsGiveEmptyResult_data();
+    void wildcardsGiveEmptyResult();
+    void keywordSearchBestMatchFirst();
+    void backFromFilterListsEverySchool();
+    void filterMarksFollowCriteria();
+    void touchOpensDetailAndSearchModeSurvivesReturn();
+    void logosPlaceholderFirstFetchedOnce();
+    void rowHeightsMeasuredOnce();
+    void pickerOpensInRankOrderAndTellsDelegate();
+
+private:
+    ZYSchoolCenterViewController* showCenter();
+    ZYSchoolFilterViewController* openFilter();
+    void confirm(ZYSchoolFilterViewController* filter);
+
+    Service m_service;
+    std::unique_ptr<Window> m_window;
+    NavigationController* m_nav = nullptr;
+    ZYSchoolCenterViewController* m_center = nullptr;
+};
+
+void tst_SchoolCenter::init()
+{
+    QVERIFY(m_service.start());
+    ZYSchoolSearchDataSource::dataSource().reset();
+    ZYScreenOpeners::reset();
+}
+
+void tst_SchoolCenter::cleanup()
+{
+    m_window.reset();
+    m_nav = nullptr;
+    m_center = nullptr;
+    ZYScreenOpeners::reset();
+    m_service.stop();
+}
+
+// Over a plain home screen, as the home screen pushes it.
+ZYSchoolCenterViewController* tst_SchoolCenter::showCenter()
+{
+    if (!m_window && !showInNavigation(m_window, new ViewController, m_nav))
+        return nullptr;
+    m_center = new ZYSchoolCenterViewController;
+    m_nav->pushViewController(m_center, false);
+    m_nav->finishTransition();
+    return m_center;
+}
+
+ZYSchoolFilterViewController* tst_SchoolCenter::openFilter()
+{
+    m_center->openFilter();
+    m_nav->finishTransition();
+    return qobject_cast<ZYSchoolFilterViewController*>(m_nav->topViewController());
+}
+
+void tst_SchoolCenter::confirm(ZYSchoolFilterViewController* filter)
+{
+    filter->finish();
+    m_nav->finishTransition();
+    QCOMPARE(m_nav->topViewController(), m_center);
+}
+
+void tst_SchoolCenter::firstVisitInRankOrder()
+{
+    ZYSchoolCenterViewController* center = showCenter();
+    QVERIFY(center);
+    QCOMPARE(center->lastSelectTabIndex(), 1);
+    QCOMPARE(center->lastSortDirection(), 2);
+    const QList<ZYSortButton*>& buttons = center->buttonContainerView()->buttons();
+    QVERIFY(buttons[1]->isDescendingArrowShown() && !buttons[1]->isAscendingArrowShown());
+    QVERIFY(buttons[0]->isDescendingArrowShown() && buttons[0]->isAscendingArrowShown());
+    const QList<ZYSchool>& schools = center->schools();
+    QCOMPARE(schools.size(), 1504);
+    QCOMPARE(schools.first().IndexID, kPrinceton);
+    QCOMPARE(schools.first().S_Name, QStringLiteral("普林斯顿大学"));
+    QCOMPARE(ZYSchoolOrder::rankText(schools.last().USnews_Pm), QStringLiteral("无"));
+    // Ranked rows come first, then only "无".
+    bool unranked = false;
+    for (const ZYSchool& s : schools) {
+        const bool ranked = ZYSchoolOrder::isRanked(s.USnews_Pm);
+        QVERIFY(!(unranked && ranked));
+        unranked = unranked || !ranked;
+    }
+    auto* first = qobject_cast<ZYSchoolCell*>(center->tableView()->cellForRowAtIndexPath(IndexPath{0, 0}));
+    QVERIFY(first);
+    QCOMPARE(first->sRankingLabel()->text(), QStringLiteral("排名:"));
+    QCOMPARE(first->sRankingValueLabel()->text(), QStringLiteral("1"));
+    QCOMPARE(first->sAreaLabel()->text(), QStringLiteral("所在州:"));
+    QCOMPARE(first->sAreaValueLabel()->text(), QStringLiteral("新泽西州"));
+    QVERIFY(center->resultContainerView()->isHidden());
+}
+
+void tst_SchoolCenter::tabTouches_data()
+{
+    QTest::addColumn<QList<int>>("touches");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("check"); // which order the list must be in
+    QTest::newRow("rank again: reversed") << QList<int>{1} << 1 << "rank-reversed";
+    QTest::newRow("hits: most first") << QList<int>{0} << 2 << "hits";
+    QTest::newRow("hits again: fewest first") << QList<int>{0, 0} << 1 << "hits-reversed";
+    QTest::newRow("letter: A to Z") << QList<int>{0, 2} << 2 << "letter";
+}
+
+void tst_SchoolCenter::tabTouches()
+{
+    QFETCH(QList<int>, touches);
+    QFETCH(int, direction);
+    QFETCH(QString, check);
+    ZYSchoolCenterViewController* center = showCenter();
+    QVERIFY(center);
+    ZYSlidingTabsControl* tabs = center->buttonContainerView();
+    for (int t : touches)
+        tabs->touchUpInsideAction(tabs->buttons().at(t));
+    QCOMPARE(center->lastSortDirection(), direction);
+    const QList<ZYSchool>& s = center->schools();
+    for (qsizetype i = 1; i < s.size(); ++i) {
+        const ZYSchool& a = s[i - 1];
+        const ZYSchool& b = s[i];
+        if (check == "hits")
+            QVERIFY(a.Hits_Total >= b.Hits_Total);
+        else if (check == "hits-reversed")
+            QVERIFY(a.Hits_Total <= b.Hits_Total);
+        else if (check == "letter")
+            QVERIFY(a.E_letter.compare(b.E_letter, Qt::CaseInsensitive) <= 0);
+        else
+            QVERIFY(*ZYSchoolOrder::rankValue(a.USnews_Pm) >= *ZYSchoolOrder::rankValue(b.USnews_Pm));
+    }
+    if (check == "rank-reversed")
+        QCOMPARE(ZYSchoolOrder::rankText(s.first().USnews_Pm), QStringLiteral("无"));
+}
+
+void tst_SchoolCenter::letterZtoASurvivesRestart()
+{
+    ZYSchoolCenterViewController* center = showCenter();
+    QVERIFY(center);
+    ZYSlidingTabsControl* tabs = center->buttonContainerView();
+    tabs->touchUpInsideAction(tabs->buttons().at(2));
+    tabs->touchUpInsideAction(tabs->buttons().at(2));
+    center->back();
+    m_nav->finishTransition();
+    QCOMPARE(m_nav->viewControllers().size(), 1);
+    kit::UserDefaults::resetStandard(); // a new process reads the file
+    center = showCenter();
+    QVERIFY(center);
+    QCOMPARE(center->lastSelectTabIndex(), 2);
+    QCOMPARE(center->lastSortDirection(), 1);
+    QVERIFY(center->buttonContainerView()->buttons().at(2)->isAscendingArrowShown());
+    const QList<ZYSchool>& s = center->schools();
+    for (qsizetype i = 1; i < s.size(); ++i)
+        QVERIFY(s[i - 1].E_letter.compare(s[i].E_letter, Qt::CaseInsensitive) >= 0);
+    QVERIFY(s.first().E_letter.compare(QStringLiteral("A"), Qt::CaseInsensitive) > 0);
+}
+
+void tst_SchoolCenter::stateSearchShowsResultLine()
+{
+    QVERIFY(showCenter());
+    ZYSchoolFilterViewController* filter = openFilter();
+    QVERIFY(filter);
+    filter->filterByCountry();
+    tapItem(filter->countryViewController(), QStringLiteral("俄亥俄州"));
+    confirm(filter);
+    QVERIFY(m_center->inSearchMode());
+    const QList<ZYSchool>& s = m_center->schools();
+    QVERIFY(s.size() > 20);
+    for (const ZYSchool& school : s)
+        QCOMPARE(school.state, QStringLiteral("俄亥俄州"));
+    QVERIFY(!m_center->resultContainerView()->isHidden());
+    const QString count = QString::number(s.size());
+    QCOMPARE(m_center->resultLabel()->text(), QStringLiteral("结果: 共有%1所符合条件的学校").arg(count));
+    // Exactly the digits are yellow.
+    const AttributedString text = m_center->resultLabel()->attributedText();
+    QString yellow;
+    for (const AttributedString::Run& r : text.runs())
+        if (r.color && *r.color == QColor(Qt::yellow))
+            yellow += r.text;
+    QCOMPARE(yellow, count);
+    QCOMPARE(m_center->tableView()->frame().top(), 76.0);
+}
+
+void tst_SchoolCenter::wildcardsGiveEmptyResult_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("_") << "_";
+    QTest::newRow("%") << "%";
+}
+
+void tst_SchoolCenter::wildcardsGiveEmptyResult()
+{
+    QFETCH(QString, keyword);
+    QVERIFY(showCenter());
+    ZYSchoolFilterViewController* filter = openFilter();
+    QVERIFY(filter);
+    filter->keywordViewController()->searchField()->setKeyword(keyword);
+    confirm(filter);
+    QVERIFY(m_center->schools().isEmpty());
+    QCOMPARE(m_center->resultLabel()->text(), QStringLiteral("结果: 共有0所符合条件的学校"));
+    TableView* table = m_center->tableView();
+    QCOMPARE(table->numberOfRowsInSection(0), 1);
+    TableViewCell* row = table->cellForRowAtIndexPath(IndexPath{0, 0});
+    QVERIFY(row);
+    QCOMPARE(row->textLabel()->text(), QStringLiteral("没有匹配内容，建议减少筛选条件"));
+    QCOMPARE(table->rectForRowAtIndexPath(IndexPath{0, 0}).height(), 60.0);
+    bool opened = false;
+    ZYScreenOpeners::setSchoolDetailOpener([&opened](qint32, NavigationController*) { return opened = true; });
+    table->tapRowAtIndexPath(IndexPath{0, 0});
+    QVERIFY(!opened);
+}
+
+void tst_SchoolCenter::keywordSearchBestMatchFirst()
+{
+    QVERIFY(showCenter());
+    for (const QString& keyword : {QStringLiteral("hf"), QStringLiteral("哈佛"), QStringLiteral("hafo"), QStringLiteral("harvard")}) {
+        ZYSchoolFilterViewController* filter = openFilter();
+        QVERIFY(filter);
+        filter->keywordViewController()->searchField()->setKeyword(keyword);
+        confirm(filter);
+        QVERIFY2(!m_center->schools().isEmpty(), qPrintable(keyword));
+        QCOMPARE(m_center->schools().first().IndexID, kHarvard);
+    }
+    // Best match first whatever the tab: "热门" reorders within each match quality only.
+    ZYSlidingTabsControl* tabs = m_center->buttonContainerView();
+    tabs->touchUpInsideAction(tabs->buttons().at(0));
+    QCOMPARE(m_center->schools().first().IndexID, kHarvard);
+}
+
+void tst_SchoolCenter::backFromFilterListsEverySchool()
+{
+    QVERIFY(showCenter());
+    ZYSchoolFilterViewController* filter = openFilter();
+    QVERIFY(filter);
+    filter->filterByCountry();
+    tapItem(filter->countryViewController(), QStringLiteral("俄亥俄州"));
+    filter->pushNav();
+    m_nav->finishTransition();
+    QVERIFY(!m_center->inSearchMode());
+    QCOMPARE(m_center->schools().size(), 1504);
+    QVERIFY(m_center->resultContainerView()->isHidden());
+    QCOMPARE(m_center->tableView()->frame().top(), 46.0);
+}
+
+void tst_SchoolCenter::filterMarksFollowCriteria()
+{
+    QVERIFY(showCenter());
+    ZYSchoolFilterViewController* filter = openFilter();
+    QVERIFY(filter);
+    QCOMPARE(filter->visiblePanel(), filter->keywordViewController());
+    ZYSchoolFilterListViewController* areas = filter->countryViewController();
+    ZYSchoolFilterListViewController* cities = filter->cityViewController();
+    ZYSchoolFilterListViewController* bands = filter->rankingViewController();
+    const QList<int> onlyAll{0};
+
+    // A state, then "全部".
+    filter->filterByCountry();
+    tapItem(areas, QStringLiteral("俄亥俄州"));
+    QCOMPARE(markedRows(areas).size(), 1);
+    QVERIFY(!areas->isRowMarked(0));
+    tapItem(areas, QStringLiteral("全部"));
+    QCOMPARE(markedRows(areas), onlyAll);
+    tapItem(areas, QStringLiteral("全部")); // the only marked "全部" stays marked
+    QCOMPARE(markedRows(areas), onlyAll);
+
+    // The city panel offers the chosen state's cities, each once; two chosen then un-chosen.
+    tapItem(areas, QStringLiteral("俄亥俄州"));
+    filter->filterByCity();
+    const QStringList offered = cities->rows().mid(1);
+    QVERIFY(offered.size() > 2);
+    QCOMPARE(QSet<QString>(offered.cbegin(), offered.cend()).size(), offered.size());
+    const QStringList ohio = ZYDataController::sharedDataController().getCitiesByArea(QStringLiteral("俄亥俄州"));
+    QCOMPARE(QSet<QString>(offered.cbegin(), offered.cend()), QSet<QString>(ohio.cbegin(), ohio.cend()));
+    tapItem(cities, offered.at(0));
+    tapItem(cities, offered.at(1));
+    QCOMPARE(markedRows(cities), (QList<int>{1, 2}));
+    tapItem(cities, offered.at(0));
+    tapItem(cities, offered.at(1));
+    QCOMPARE(markedRows(cities), onlyAll);
+
+    // "重置" after choices everywhere.
+    tapItem(cities, offered.at(0));
+    filter->filterByRanking();
+    tapItem(bands, bands->rows().at(1));
+    filter->keywordViewController()->searchField()->setKeyword(QStringLiteral("ohio"));
+    filter->reset();
+    QCOMPARE(markedRows(areas), onlyAll);
+    QCOMPARE(markedRows(cities), onlyAll);
+    QCOMPARE(markedRows(bands), onlyAll);
+    QVERIFY(filter->keywordViewController()->searchField()->keyword().isEmpty());
+    QVERIFY(ZYSchoolSearchDataSource::dataSource().keyWord().isEmpty());
+}
+
+void tst_SchoolCenter::touchOpensDetailAndSearchModeSurvivesReturn()
+{
+    QVERIFY(showCenter());
+    QList<qint32> opened;
+    ZYScreenOpeners::setSchoolDetailOpener([&opened, this](qint32 id, NavigationController* nav) {
+        opened << id;
+        nav->pushViewController(new ViewController, false);
+        return true;
+    });
+    ZYSchoolFilterViewController* filter = openFilter();
+    QVERIFY(filter);
+    filter->keywordViewController()->searchField()->setKeyword(QStringLiteral("麻省理工"));
+    confirm(filter);
+    QCOMPARE(m_center->schools().first().IndexID, kMIT);
+    m_center->tableView()->tapRowAtIndexPath(IndexPath{0, 0});
+    m_nav->finishTransition();
+    QCOMPARE(opened, QList<qint32>{kMIT});
+    m_nav->popViewControllerAnimated(false);
+    // Back from the detail: the same criteria and sort, computed again.
+    QVERIFY(m_center->inSearchMode());
+    QCOMPARE(m_center->schools().first().IndexID, kMIT);
+    QVERIFY(!m_center->resultContainerView()->isHidden());
+}
+
+void tst_SchoolCenter::logosPlaceholderFirstFetchedOnce()
+{
+    ZYSchoolCenterViewController* center = showCenter();
+    QVERIFY(center);
+    auto* cell = qobject_cast<ZYSchoolCell*>(center->tableView()->cellForRowAtIndexPath(IndexPath{0, 0}));
+    QVERIFY(cell);
+    RemoteImageView* logo = cell->sIconView();
+    // The address follows the service in use, not the catalogue's port.
+    QCOMPARE(logo->imageURL().port(), m_service.port());
+    QCOMPARE(logo->imageURL().path(), QStringLiteral("/static/logos/%1.png").arg(kPrinceton));
+    QCOMPARE(logo->imageName(), QStringLiteral("school_logo_placeholder.png"));
+    QTRY_VERIFY_WITH_TIMEOUT(logo->isShowingRemoteImage(), 10000);
+    // A school whose logo the service lacks keeps the placeholder.
+    QTRY_COMPARE_WITH_TIMEOUT(kit::ImageDownloader::shared()->pendingCount(), 0, 10000);
+    for (TableViewCell* c : center->tableView()->visibleCells()) {
+        auto* row = qobject_cast<ZYSchoolCell*>(c);
+        const bool served = QList<qint32>{kPrinceton, kMIT, kHarvard}.contains(row->school().IndexID);
+        QCOMPARE(row->sIconView()->isShowingRemoteImage(), served);
+    }
+    // Scrolled away and back, and reloaded: the logo is there at once, with no new download.
+    center->tableView()->scrollToRowAtIndexPath(IndexPath{0, 600}, TableViewScrollPosition::Top, false);
+    center->tableView()->scrollToRowAtIndexPath(IndexPath{0, 0}, TableViewScrollPosition::Top, false);
+    center->tableView()->reloadData();
+    cell = qobject_cast<ZYSchoolCell*>(center->tableView()->cellForRowAtIndexPath(IndexPath{0, 0}));
+    QVERIFY(cell->sIconView()->isShowingRemoteImage()); // from the memory cache, before any event
+}
+
+void tst_SchoolCenter::rowHeightsMeasuredOnce()
+{
+    ZYSchool s;
+    s.E_Name = QStringLiteral("Massachusetts Institute of Technology");
+    s.S_Name = QStringLiteral("麻省理工学院");
+    const double e = sizeWithFontConstrainedToSize(s.E_Name, Font::systemFontOfSize(16), QSizeF(200, 0)).height();
+    const double c = sizeWithFontConstrainedToSize(s.S_Name, Font::systemFontOfSize(16), QSizeF(200, 0)).height();
+    QVERIFY(e > c); // two lines of English
+    QCOMPARE(ZYSchoolCell::cellHeightWithSchool(s), 10 + e + 6 + c + 6 + 14 + 10);
+    ZYSchool nameless;
+    QCOMPARE(ZYSchoolCell::cellHeightWithSchool(nameless), 46.0);
+
+    ZYSchoolCenterViewController* center = showCenter();
+    QVERIFY(center);
+    const int measured = ZYSchoolCell::heightCache().measurements();
+    center->tableView()->reloadData();
+    ZYSlidingTabsControl* tabs = center->buttonContainerView();
+    tabs->touchUpInsideAction(tabs->buttons().at(0));
+    QCOMPARE(ZYSchoolCell::heightCache().measurements(), measured);
+}
+
+void tst_SchoolCenter::pickerOpensInRankOrderAndTellsDelegate()
+{
+    auto* picker = new ZYSchoolSelectedViewController;
+    Picked picked;
+    picker->setDelegate(&picked);
+    QVERIFY(showInNavigation(m_window, picker, m_nav));
+    QCOMPARE(picker->title(), QStringLiteral("评估的学校"));
+    QCOMPARE(picker->schools().first().IndexID, kPrinceton);
+    ZYSlidingTabsControl* tabs = picker->buttonContainerView();
+    tabs->touchUpInsideAction(tabs->buttons().at(2));
+    QVERIFY(picker->schools().first().IndexID != kPrinceton);
+    // Opened again: U.S.News order, best first.
+    picker->viewWillAppear(false);
+    QCOMPARE(picker->schools().first().IndexID, kPrinceton);
+    QCOMPARE(picker->lastSelectTabIndex(), 1);
+    picker->tableView()->tapRowAtIndexPath(IndexPath{0, 1});
+    QCOMPARE(picked.ids, QList<qint32>{kMIT});
+    QCOMPARE(m_nav->topViewController(), picker); // it does not close itself
+    picker->setDelegate(nullptr);
+}
+
+QTEST_MAIN(tst_SchoolCenter)
+#include "tst_SchoolCenter.moc"
