@@ -7,6 +7,7 @@
 #include "data/ZYTopDataController.h"
 #include "kit/core/Paths.h"
 #include "support/BenchRatio.h"
+#include "support/BenchSqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,19 +22,13 @@
 
 namespace {
 
+using bench::check;
+using bench::execute;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr int kFilledRows = 20000;
 constexpr int kSchools = 1500;
 constexpr int kPageSchool = 7;
-
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        std::abort();
-    }
-}
 
 ZYTop headline(int id, int school)
 {
@@ -88,14 +83,6 @@ void createCache(const QString& path, int rows)
     sqlite3_close(db);
 }
 
-void execute(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-}
-
 struct Home {
     QTemporaryDir dir;
     QString cache() const { return dir.filePath(QStringLiteral("Library/Caches/top.db")); }
@@ -147,16 +134,6 @@ void BM_StorePageIntoSchoolCache(benchmark::State& state)
     state.counters["ratio"] = emptyNs > 0 ? fullNs / emptyNs : 0;
 }
 
-// Commits sync to disk, which costs milliseconds a time there and would hide the work compared
-// here: the homes go to memory where the machine has a writable tmpfs.
-void preferMemoryTemporaryFolder()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    QTemporaryDir probe(shm + QStringLiteral("/plenx-bench-XXXXXX"));
-    if (probe.isValid())
-        qputenv("TMPDIR", QFile::encodeName(shm));
-}
-
 } // namespace
 
 BENCHMARK(BM_StorePageIntoSchoolCache)->Unit(benchmark::kMillisecond)->MinTime(3.0);
@@ -166,7 +143,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    preferMemoryTemporaryFolder();
+    bench::preferMemoryTemporaryFolder();
     g_empty = new Home;
     g_full = new Home;
     createCache(g_empty->cache(), 0);

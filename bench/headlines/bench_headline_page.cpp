@@ -11,6 +11,7 @@
 #include "kit/core/Paths.h"
 #include "kit/core/Resources.h"
 #include "support/BenchRatio.h"
+#include "support/BenchSqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,17 +28,13 @@
 
 namespace {
 
+using bench::check;
+using bench::execute;
 using SteadyClock = std::chrono::steady_clock;
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        std::abort();
-    }
-}
-
 constexpr int kFilledRows = 20000;
+constexpr char kInsert[] = "insert into subscribed_top (schoolId, topTitle, topIntro, topContent, topURL, publishDate, "
+                           "IndexID) VALUES (?,?,?,?,?,?,?)";
 
 // One item as the service sends it, with every key.
 QJsonObject item(int id)
@@ -80,16 +77,11 @@ void bareReadPage(const QString& text, const QString& path, Baseline baseline)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     const QJsonArray items = doc.object().value(QStringLiteral("content")).toArray();
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    sqlite3* db = bench::openReadWrite(path);
     sqlite3_stmt* exists = nullptr;
     check(sqlite3_prepare_v2(db, "select 1 from subscribed_top where IndexID = ?", -1, &exists, nullptr), db);
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "insert into subscribed_top (schoolId, topTitle, topIntro, topContent, topURL, "
-                             "publishDate, IndexID) VALUES (?,?,?,?,?,?,?)",
-                             -1, &st, nullptr),
-          db);
+    check(sqlite3_prepare_v2(db, kInsert, -1, &st, nullptr), db);
     if (baseline == OneTransaction)
         check(sqlite3_exec(db, "begin immediate", nullptr, nullptr, nullptr), db);
     for (const QJsonValue& v : items) {
@@ -118,28 +110,15 @@ void bareReadPage(const QString& text, const QString& path, Baseline baseline)
     sqlite3_close(db);
 }
 
-void execute(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
-    sqlite3_close(db);
-}
-
 // The table as a run needs it: empty, or holding kFilledRows older headlines of the same shape.
 void prepareTable(const QString& path, bool filled)
 {
     execute(path, "delete from subscribed_top");
     if (!filled)
         return;
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    sqlite3* db = bench::openReadWrite(path);
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "insert into subscribed_top (schoolId, topTitle, topIntro, topContent, topURL, "
-                             "publishDate, IndexID) VALUES (?,?,?,?,?,?,?)",
-                             -1, &st, nullptr),
-          db);
+    check(sqlite3_prepare_v2(db, kInsert, -1, &st, nullptr), db);
     check(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
     for (int id = 1; id <= kFilledRows; ++id) {
         const QJsonObject o = item(id);
@@ -238,16 +217,6 @@ void BM_QJsonDocumentOnly(benchmark::State& state)
     }
 }
 
-// Commits sync to disk, which costs milliseconds a time there and would hide the work compared
-// here: the homes go to memory where the machine has a writable tmpfs.
-void preferMemoryTemporaryFolder()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    QTemporaryDir probe(shm + QStringLiteral("/plenx-bench-XXXXXX"));
-    if (probe.isValid())
-        qputenv("TMPDIR", QFile::encodeName(shm));
-}
-
 } // namespace
 
 BENCHMARK(BM_ReadHeadlinePage)
@@ -265,7 +234,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    preferMemoryTemporaryFolder();
+    bench::preferMemoryTemporaryFolder();
     g_home = new QTemporaryDir;
     kit::Paths::setRootOverride(g_home->path());
     QDir().mkpath(kit::Paths::cachesDirectory());

@@ -39,41 +39,34 @@ std::optional<ZYImage> ZYCollectedPhotosDataSource::ticketAtIndex(int index)
     return m_tickets.at(index);
 }
 
-ZYSchool ZYCollectedPhotosDataSource::schoolOf(int index, std::optional<ZYImage>* image)
+QString ZYCollectedPhotosDataSource::compose(int index, QString (*text)(const ZYSchool&, const ZYImage&))
 {
-    *image = ticketAtIndex(index);
-    if (!*image)
-        return ZYSchool();
-    return ZYDataController::sharedDataController().getSchoolWithIndexID((*image)->schoolID);
+    const std::optional<ZYImage> image = ticketAtIndex(index);
+    if (!image)
+        return QString();
+    // Empty without the school in the catalogue.
+    return text(ZYDataController::sharedDataController().getSchoolWithIndexID(image->schoolID), *image);
 }
 
 QString ZYCollectedPhotosDataSource::composeSNSTextContentAtIndex(int index)
 {
-    std::optional<ZYImage> image;
-    const ZYSchool school = schoolOf(index, &image);
-    return image ? ZYSchoolThumbsShareTexts::sns(school, *image) : QString();
+    return compose(index, &ZYSchoolThumbsShareTexts::sns);
 }
 
 QString ZYCollectedPhotosDataSource::composeSMSTextContentAtIndex(int index)
 {
-    std::optional<ZYImage> image;
-    const ZYSchool school = schoolOf(index, &image);
-    return image ? ZYSchoolThumbsShareTexts::sms(school, *image) : QString();
+    return compose(index, &ZYSchoolThumbsShareTexts::sms);
 }
 
 QString ZYCollectedPhotosDataSource::composeEmailTextContentAtIndex(int index)
 {
-    std::optional<ZYImage> image;
-    const ZYSchool school = schoolOf(index, &image);
-    return image ? ZYSchoolThumbsShareTexts::email(school, *image) : QString();
+    return compose(index, &ZYSchoolThumbsShareTexts::email);
 }
 
 QString ZYCollectedPhotosDataSource::composeEmailSubjectAtIndex(int index)
 {
     // The school photos' subject serves the collected photos too.
-    std::optional<ZYImage> image;
-    const ZYSchool school = schoolOf(index, &image);
-    return image ? ZYSchoolThumbsShareTexts::emailSubject(school) : QString();
+    return compose(index, [](const ZYSchool& school, const ZYImage&) { return ZYSchoolThumbsShareTexts::emailSubject(school); });
 }
 
 kit::ThumbView* ZYCollectedPhotosDataSource::thumbGridThumbForIndex(kit::ThumbGridView* grid, int index)

@@ -39,7 +39,7 @@ public:
     kit::ThumbView* thumbGridThumbForIndex(kit::ThumbGridView* grid, int index) override;
 
 private:
-    ZYSchool schoolOf(int index, std::optional<ZYImage>* image);
+    QString compose(int index, QString (*text)(const ZYSchool&, const ZYImage&));
     QList<ZYImage> m_tickets;
     QList<ZYImage> m_deleted;
 };

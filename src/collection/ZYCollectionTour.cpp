@@ -8,6 +8,7 @@
 #include "kit/core/BuildSettings.h"
 #include "kit/platform/ImageDownloader.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 
 #include <QJsonObject>
 
@@ -94,5 +95,23 @@ void registerCollectionScreenTourSteps()
             ctx.shot(names.at(tab));
             ctx.reset();
         }
+    });
+    Tour::registerStep(620, QStringLiteral("collection-tall"), [](TourContext& ctx) {
+        settleLaunchChecks(ctx);
+        clearAll();
+        collectSome();
+        ctx.withWindow(true, [&](Window* window) {
+            auto* nav = new NavigationController(new ViewController);
+            window->setRootViewController(nav);
+            auto* screen = new ZYCollectionViewController;
+            nav->pushViewController(screen, false);
+            ctx.settle();
+            ctx.shot(QStringLiteral("620-collection-headlines-568"));
+            screen->setSelectedIndexAnimated(2, false);
+            ctx.driver().waitFor([] { return kit::ImageDownloader::shared()->pendingCount() == 0; }, kLoadMs);
+            ctx.settle(100);
+            ctx.shot(QStringLiteral("621-collection-photos-568"));
+        });
+        clearAll();
     });
 }

@@ -11,12 +11,11 @@
 #include "kit/map/MapView.h"
 #include "kit/overlays/OverlayView.h"
 #include "kit/overlays/ProgressHUD.h"
-#include "kit/platform/ImageDownloader.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
-#include "kit/ui/ImageView.h"
+#include "kit/ui/RemoteImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableViewCell.h"
@@ -28,8 +27,8 @@
 #include "schools/ZYInfoCell.h"
 #include "schools/ZYSchoolGoogleMapViewController.h"
 #include "schools/ZYSchoolIntroViewController.h"
+#include "schools/search/ZYSchoolLogo.h"
 
-#include <QPixmap>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -110,10 +109,7 @@ ZYSchoolOverviewViewController::ZYSchoolOverviewViewController(const ZYSchool& s
     m_sections.append(SectionIntro);
 }
 
-ZYSchoolOverviewViewController::~ZYSchoolOverviewViewController()
-{
-    kit::ImageDownloader::shared()->cancel(this);
-}
+ZYSchoolOverviewViewController::~ZYSchoolOverviewViewController() = default;
 
 QList<ZYSchoolFact> ZYSchoolOverviewViewController::factsForSchool(const ZYSchool& s)
 {
@@ -188,11 +184,10 @@ void ZYSchoolOverviewViewController::viewDidLoad()
     root->setBackgroundColor(QColor(0xf2, 0xf2, 0xf2));
     const QRectF b = root->bounds();
 
-    m_logo = new ImageView(QRectF(10, 10, 60, 60), root);
+    m_logo = new RemoteImageView(QRectF(10, 10, 60, 60), root);
     m_logo->setObjectName(QStringLiteral("schoolLogo"));
-    m_logo->setImage(QStringLiteral("school_logo_placeholder.png"));
     m_logo->setContentMode(ContentMode::ScaleAspectFit);
-    loadLogo();
+    m_logo->setImageURL(ZYSchoolLogo::logoURL(m_school), QString::fromLatin1(ZYSchoolLogo::kPlaceholder));
 
     const QRectF englishFrame(80, 8, b.width() - 90, 40);
     m_englishName = new Label(englishFrame, root);
@@ -251,18 +246,6 @@ void ZYSchoolOverviewViewController::viewDidLoad()
     m_toolbar->setItems({new BarButtonItem(m_shareButton, this), BarButtonItem::flexibleSpace(this),
                          new BarButtonItem(m_collectButton, this)});
     refreshButtons();
-}
-
-void ZYSchoolOverviewViewController::loadLogo()
-{
-    const QUrl url(m_school.Logo);
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
-        return;
-    QPointer<ImageView> logo = m_logo;
-    kit::ImageDownloader::shared()->fetch(url, this, [logo](const QImage& image, const QUrl&) {
-        if (logo && !image.isNull())
-            logo->setImage(Image::fromPixmap(QPixmap::fromImage(image)));
-    });
 }
 
 void ZYSchoolOverviewViewController::viewWillAppear(bool)

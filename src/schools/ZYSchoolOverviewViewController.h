@@ -13,8 +13,8 @@
 
 namespace kit::ui {
 class Button;
-class ImageView;
 class Label;
+class RemoteImageView;
 class Toolbar;
 } // namespace kit::ui
 
@@ -72,7 +72,7 @@ public:
     kit::ui::Button* shareButton() const { return m_shareButton; }
     kit::ui::Label* schoolEnglishName() const { return m_englishName; }
     kit::ui::Label* schoolChineseName() const { return m_chineseName; }
-    kit::ui::ImageView* schoolLogo() const { return m_logo; }
+    kit::ui::RemoteImageView* schoolLogo() const { return m_logo; }
     kit::ui::Toolbar* toolbar() const { return m_toolbar; }
     kit::ActionSheet* shareSheet() const { return m_sheet; }
 
@@ -102,14 +102,13 @@ private:
     void showSNSPicker();
     void showSMSPicker();
     void showEmailPicker();
-    void loadLogo();
 
     ZYSchool m_school;
     QList<ZYSchoolFact> m_sectionOneContent;
     QList<Section> m_sections;
     double m_leftTextWidth = 0;
     double m_rightTextWidth = 280;
-    kit::ui::ImageView* m_logo = nullptr;
+    kit::ui::RemoteImageView* m_logo = nullptr;
     kit::ui::Label* m_englishName = nullptr;
     kit::ui::Label* m_chineseName = nullptr;
     kit::ui::Button* m_subscribeButton = nullptr;

@@ -9,6 +9,7 @@
 #include "kit/overlays/OverlayView.h"
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/photos/PhotoAlbum.h"
+#include "kit/photos/PhotoView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
@@ -53,6 +54,19 @@ QWidget* ZYSchoolThumbsBrowser::noticeHost() const
     if (!isViewLoaded())
         return nullptr;
     return kit::OverlayView::windowOf(const_cast<ZYSchoolThumbsBrowser*>(this)->view());
+}
+
+QImage ZYSchoolThumbsBrowser::shownPicture() const
+{
+    ZYSchoolThumbsPhotoSource* source = photoSource();
+    if (!source)
+        return QImage();
+    const QImage cached = source->cachedImageAtIndex(currentIndex());
+    if (!cached.isNull())
+        return cached;
+    // The memory cache may have let it go while the page still shows it.
+    kit::PhotoView* page = currentPhotoView();
+    return page ? page->image() : QImage();
 }
 
 void ZYSchoolThumbsBrowser::viewDidLoad()
@@ -130,7 +144,7 @@ void ZYSchoolThumbsBrowser::save()
     ZYSchoolThumbsPhotoSource* source = photoSource();
     if (!source)
         return;
-    const QImage picture = source->cachedImageAtIndex(currentIndex());
+    const QImage picture = shownPicture();
     if (picture.isNull())
         return; // still loading: nothing to save yet
     QString error;
@@ -188,7 +202,7 @@ void ZYSchoolThumbsBrowser::showSNSPicker()
     if (!image || !nav || !ZYScreenOpeners::shareEditorOpener())
         return;
     ZYShareEditorRequest request;
-    request.sharedImage = source->cachedImageAtIndex(i);
+    request.sharedImage = shownPicture();
     request.sourceType = 4;
     request.sharedURL = source->imageURLAtIndex(i).toString();
     request.sharedText = source->composeSNSTextContentAtIndex(i);
@@ -231,7 +245,7 @@ void ZYSchoolThumbsBrowser::showEmailPicker()
     auto* composer = new kit::MailComposeViewController;
     composer->setMailComposeDelegate(this);
     composer->setSubject(source->composeEmailSubjectAtIndex(i));
-    const QImage picture = source->cachedImageAtIndex(i);
+    const QImage picture = shownPicture();
     if (!picture.isNull()) {
         QByteArray jpeg;
         QBuffer buffer(&jpeg);

@@ -53,6 +53,8 @@ protected:
 private:
     ZYSchoolThumbsPhotoSource* photoSource() const;
     QWidget* noticeHost() const;
+    // The picture of the photo shown: from the image cache, else as its page shows it; null while loading.
+    QImage shownPicture() const;
 
     ZYSchoolThumbsPhotoSource* m_source = nullptr;
     kit::ui::Button* m_collectButton = nullptr;

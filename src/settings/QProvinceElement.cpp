@@ -8,6 +8,7 @@ QProvinceEntryTableViewCell::QProvinceEntryTableViewCell(QProvinceElement* eleme
     , m_element(element)
     , m_provinceValues(loadProvinces())
 {
+    setWheelRowSize(kRowWidth, kRowHeight);
 }
 
 QStringList QProvinceEntryTableViewCell::loadProvinces()

@@ -7,6 +7,7 @@ QYearMonthEntryTableViewCell::QYearMonthEntryTableViewCell(QYearMonthElement* el
     , m_element(element)
     , m_yearValues(graduationYears())
 {
+    setWheelRowSize(kRowWidth, kRowHeight);
     for (int m = 1; m <= 12; ++m)
         m_monthValues.append(m);
 }

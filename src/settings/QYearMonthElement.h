@@ -24,8 +24,6 @@ public:
     int numberOfComponentsInPickerView(kit::form::PickerView*) override { return 2; }
     int pickerViewNumberOfRowsInComponent(kit::form::PickerView* pickerView, int component) override;
     QString pickerViewTitleForRowForComponent(kit::form::PickerView* pickerView, int row, int component) override;
-    double pickerViewWidthForComponent(kit::form::PickerView*, int) override { return kRowWidth; }
-    double pickerViewRowHeightForComponent(kit::form::PickerView*, int) override { return kRowHeight; }
     int rowForCurrentValueInComponent(int component) override;
     void didPickRowInComponent(int row, int component) override;
 

@@ -83,6 +83,8 @@ ZYSchoolEstimationViewController::ZYSchoolEstimationViewController(const ZYSchoo
 
 ZYSchoolEstimationViewController::~ZYSchoolEstimationViewController()
 {
+    if (m_picker)
+        m_picker->setDelegate(nullptr);
     if (m_alert)
         m_alert->setDelegate(nullptr);
     if (m_hud)
@@ -124,6 +126,7 @@ void ZYSchoolEstimationViewController::createElements()
     auto* apply = new Section(QStringLiteral("申请信息"));
     m_element = new LabelElement(QStringLiteral("评估的学校"), kNoSchool);
     m_element->setKey(QStringLiteral("ApplySchool_Name"));
+    m_element->onSelected = [this](kit::form::Element*) { showSchoolPicker(); };
     apply->addElement(m_element);
     apply->addElement(entry(QStringLiteral("评估的专业"), QStringLiteral("ApplySchool_Spec")));
     root->addSection(apply);
@@ -201,11 +204,23 @@ void ZYSchoolEstimationViewController::viewWillAppear(bool animated)
         m_element->setValue(m_school->S_Name);
 }
 
-void ZYSchoolEstimationViewController::schoolSelectedViewControllerSelectedSchool(ViewController*, const ZYSchool& school)
+void ZYSchoolEstimationViewController::showSchoolPicker()
+{
+    NavigationController* nav = navigationController();
+    if (!nav || m_picker)
+        return;
+    m_picker = new ZYSchoolSelectedViewController;
+    m_picker->setDelegate(this);
+    nav->pushViewController(m_picker, true);
+}
+
+void ZYSchoolEstimationViewController::schoolSelectedViewControllerSelectedSchool(ZYSchoolSelectedViewController* picker,
+                                                                                  const ZYSchool& school)
 {
     m_school = school;
     m_element->setValue(school.S_Name);
-    if (NavigationController* nav = navigationController())
+    NavigationController* nav = navigationController();
+    if (nav && picker && nav->topViewController() == picker)
         nav->popViewControllerAnimated(true);
 }
 

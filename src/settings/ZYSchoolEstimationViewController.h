@@ -5,6 +5,7 @@
 #include "kit/overlays/AlertView.h"
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/platform/HttpRequest.h"
+#include "schools/ZYSchoolSelectedViewController.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -23,7 +24,8 @@ class Button;
 // service, after which an adviser calls back.
 class ZYSchoolEstimationViewController : public kit::form::FormController,
                                          public kit::HttpRequestDelegate,
-                                         public kit::AlertViewDelegate {
+                                         public kit::AlertViewDelegate,
+                                         public ZYSchoolSelectedDelegate {
     Q_OBJECT
 public:
     static constexpr double kTransitionSeconds = 0.4;
@@ -40,8 +42,9 @@ public:
     void setComeFromHome(bool fromHome) { m_comeFromHome = fromHome; }
     kit::form::LabelElement* element() const { return m_element; } // the "评估的学校" row
 
-    // The school picker's choice.
-    void schoolSelectedViewControllerSelectedSchool(kit::ui::ViewController* picker, const ZYSchool& school);
+    // "评估的学校": the school picker, whose choice comes back here.
+    void showSchoolPicker();
+    void schoolSelectedViewControllerSelectedSchool(ZYSchoolSelectedViewController* picker, const ZYSchool& school) override;
 
     // The hotline, shown "400-800-6580" and dialled "4008006580".
     static QString hotlineDisplay();
@@ -84,6 +87,7 @@ private:
     QPointer<kit::ProgressHUD> m_hud;
     QPointer<kit::AlertView> m_alert;
     QPointer<kit::HttpRequest> m_request;
+    QPointer<ZYSchoolSelectedViewController> m_picker;
     kit::ui::Button* m_submitButton = nullptr;
     QTimer m_closeTimer; // owned by the screen: dies with it
 };

@@ -12,6 +12,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/Toolbar.h"
+#include "kit/ui/RemoteImageView.h"
+#include "schools/ZYSchoolCenterViewController.h"
 #include "schools/ZYSchoolDetailViewController.h"
 #include "schools/ZYSchoolGoogleMapViewController.h"
 #include "schools/ZYSchoolIntroViewController.h"
@@ -79,6 +81,24 @@ private slots:
             tabs << c->title();
         QCOMPARE(tabs, QStringList({"综述", "最头条", "照片", "历年排名"}));
         QTRY_VERIFY_WITH_TIMEOUT(driver.hasText(QStringLiteral("Harvard University")), kWait);
+    }
+
+    void schoolListTouchOpensTheOverview()
+    {
+        auto* center = new ZYSchoolCenterViewController;
+        NavigationController* nav = nullptr;
+        QVERIFY(headlines_test::showInNavigation(m_window, center, nav));
+        QTRY_VERIFY_WITH_TIMEOUT(!center->schools().isEmpty(), kWait);
+        const qint32 first = center->schools().first().IndexID;
+        center->tableView()->tapRowAtIndexPath(IndexPath{0, 0});
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ZYSchoolDetailViewController*>(nav->topViewController()), kWait);
+        auto* detail = qobject_cast<ZYSchoolDetailViewController*>(nav->topViewController());
+        QCOMPARE(detail->title(), QStringLiteral("学校详情"));
+        QCOMPARE(detail->school().IndexID, first);
+        QCOMPARE(detail->selectedViewController()->title(), QStringLiteral("综述"));
+        // The logo asks the content service in use, with the placeholder until it comes.
+        QVERIFY(detail->overviewViewController()->schoolLogo());
+        QCOMPARE(detail->overviewViewController()->schoolLogo()->imageURL().host(), QStringLiteral("127.0.0.1"));
     }
 
     void unknownSchoolOpensNothing()

@@ -19,6 +19,7 @@
 #include "settings/QYearMonthElement.h"
 #include "settings/ZYSchoolEstimationViewController.h"
 #include "settings/ZYSettingsInstall.h"
+#include "schools/ZYSchoolSelectedViewController.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -488,6 +489,28 @@ private slots:
         const QJsonObject sent = m_service.server->estimateSubmissions().last();
         QCOMPARE(sent.value(QStringLiteral("ApplySchool_Name")).toString(), s.S_Name);
         QCOMPARE(sent.value(QStringLiteral("ApplySchool_id")).toString(), QString::number(s.ContentID));
+    }
+
+    void schoolRowOpensThePicker()
+    {
+        auto* form = show(new ZYSchoolEstimationViewController);
+        const QList<ZYSchool> schools = ZYDataController::sharedDataController().getAllSchools();
+        QVERIFY(schools.size() > 1);
+        kit::ui::TableViewCell* row = tapRow(form, "ApplySchool_Name");
+        QVERIFY(row);
+        QCOMPARE(row->accessoryType(), kit::ui::TableViewCellAccessoryType::DisclosureIndicator);
+        auto* picker = qobject_cast<ZYSchoolSelectedViewController*>(m_screen.top());
+        QVERIFY(picker);
+        QCOMPARE(picker->delegate(), static_cast<ZYSchoolSelectedDelegate*>(form));
+        form->schoolSelectedViewControllerSelectedSchool(picker, schools.at(1));
+        QTRY_COMPARE(m_screen.top(), form);
+        QCOMPARE(form->element()->value(), schools.at(1).S_Name);
+        QCOMPARE(row->detailTextLabel()->text(), schools.at(1).S_Name);
+        fillRequired(form);
+        QVERIFY(submitAndWait(form));
+        const QJsonObject sent = m_service.server->estimateSubmissions().last();
+        QCOMPARE(sent.value(QStringLiteral("ApplySchool_Name")).toString(), schools.at(1).S_Name);
+        QCOMPARE(sent.value(QStringLiteral("ApplySchool_id")).toString(), QString::number(schools.at(1).ContentID));
     }
 
     void entriesFollowTyping()

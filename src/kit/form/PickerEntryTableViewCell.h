@@ -31,6 +31,15 @@ public:
     // The value as shown; centred in the row instead of title plus value when asked.
     void setValueText(const QString& title, const QString& value, bool centered);
 
+    // Every wheel's rows (0: the picker's own choice).
+    void setWheelRowSize(double width, double height)
+    {
+        m_rowWidth = width;
+        m_rowHeight = height;
+    }
+    double pickerViewWidthForComponent(PickerView*, int) override { return m_rowWidth; }
+    double pickerViewRowHeightForComponent(PickerView*, int) override { return m_rowHeight > 0 ? m_rowHeight : 44; }
+
     bool beginPicking();
     void endPicking();
     bool isPicking() const { return m_textField->isEditing(); }
@@ -52,6 +61,8 @@ private:
     ui::Label* m_centeredLabel = nullptr;
     QPointer<PickerView> m_pickerView;
     bool m_centered = false;
+    double m_rowWidth = 0;
+    double m_rowHeight = 44;
 };
 
 } // namespace kit::form

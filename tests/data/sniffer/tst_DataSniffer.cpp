@@ -561,7 +561,8 @@ void tst_DataSniffer::hostileDownloads()
     const QString localBefore = defaults().stringForKey(QStringLiteral("LocalDatabaseVersion"));
     m_service->home()->writeUserSettings(limits); // the time-out of silence stays at 30 s
 
-    testing::LoopbackServer peer;
+    const QByteArray bomb = kit::Inflater::gzip(QByteArray(8 << 20, ' '));
+    testing::LoopbackServer peer; // after what its handlers use, so it stops first
     peer.server.Get("/drip", [](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -574,7 +575,6 @@ void tst_DataSniffer::hostileDownloads()
             return sink.write(block.data(), block.size());
         });
     });
-    const QByteArray bomb = kit::Inflater::gzip(QByteArray(8 << 20, ' '));
     peer.server.Get("/bomb", [&bomb](const httplib::Request&, httplib::Response& res) {
         res.set_header("Content-Encoding", "gzip");
         res.set_content(std::string(bomb.constData(), size_t(bomb.size())), "application/octet-stream");

@@ -617,23 +617,29 @@ private slots:
         QTemporaryDir dir;
         const QString dest = dir.filePath(QStringLiteral("plenx.db"));
         writeFile(dest, "old");
-        QSemaphore entered, leave;
-        std::atomic<bool> onMain {true};
+        // Shared with the check, which may still be on its way out of acquire() when the request
+        // is gone: nothing it touches may live on this stack.
+        struct Gate {
+            QSemaphore entered, leave;
+            std::atomic<bool> onMain {true};
+        };
+        const auto gate = std::make_shared<Gate>();
+        const auto open = qScopeGuard([gate] { gate->leave.release(); });
         Recorder rec;
         auto* r = new HttpRequest(m_server.url(QStringLiteral("/file")));
-        r->setDownloadDestination(dest, [&](const QString&, int) {
-            onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
-            entered.release();
-            leave.acquire();
+        r->setDownloadDestination(dest, [gate](const QString&, int) {
+            gate->onMain = QThread::currentThread() == QCoreApplication::instance()->thread();
+            gate->entered.release();
+            gate->leave.acquire();
             return true;
         });
         r->setDelegate(&rec);
         r->start();
-        QTRY_VERIFY_WITH_TIMEOUT(entered.available() > 0, 10000);
-        QVERIFY(!onMain);
+        QTRY_VERIFY_WITH_TIMEOUT(gate->entered.available() > 0, 10000);
+        QVERIFY(!gate->onMain);
         QPointer<HttpRequest> gone(r);
         r->cancel();
-        leave.release();
+        gate->leave.release();
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 10000); // and with it whatever could still call back
         QCOMPARE(rec.finished + rec.failed, 0);
         QCOMPARE(fileBytes(dest), QByteArray("old"));

@@ -208,6 +208,29 @@ private slots:
         QCOMPARE(downloader.diskUsage(), 0);
     }
 
+    // A picture larger than the image limit (a build setting) is a failure, not a picture.
+    void sizeLimit_data()
+    {
+        QTest::addColumn<int>("slack"); // the limit less the picture's size
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("at its limit") << 0 << true;
+        QTest::newRow("a byte over") << -1 << false;
+    }
+    void sizeLimit()
+    {
+        QFETCH(int, slack);
+        QFETCH(bool, shown);
+        testing::TestHome home;
+        const qsizetype size = png(33, 10, qRgb(200, 30, 30)).size();
+        home.writeUserSettings({{"maxImageBytes", double(size + slack)}});
+        ImageDownloader downloader;
+        Result r;
+        downloader.fetch(img(33), this, into(r));
+        QTRY_COMPARE(r.calls, 1);
+        QCOMPARE(r.image.isNull(), !shown);
+        QCOMPARE(downloader.cachedImage(img(33)).isNull(), !shown);
+    }
+
     void invalidAddressAnswersNull()
     {
         ImageDownloader downloader;
