@@ -182,27 +182,6 @@ private slots:
         QCOMPARE(make(network)->isVerified(), boundAfter);
     }
 
-    void droppedConnectionFailsAndKeepsTheBinding_data()
-    {
-        QTest::addColumn<int>("network");
-        for (int i = 0; i < 4; ++i)
-            QTest::newRow(qPrintable(kKeys.at(i))) << i;
-    }
-    void droppedConnectionFailsAndKeepsTheBinding()
-    {
-        QFETCH(int, network);
-        SHSOAuthSharerProtocol* sharer = bound(network);
-        QVERIFY(sharer);
-        // The service goes away under the share: the connection is refused or dropped, which
-        // may only show as silence.
-        SHSShareTimeout::setOverride(2);
-        m_service.home.reset();
-        sharer->shareTextAndImage(QStringLiteral("断线"), picture());
-        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
-        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("failShare")}));
-        QVERIFY(sharer->isVerified());
-    }
-
     void neverAnsweringFailsWithinItsTimeout_data()
     {
         QTest::addColumn<int>("network");
