@@ -1,9 +1,9 @@
 #include "collection/ZYAddSubscriptionViewController.h"
 
-#include "collection/ZYSubscriptionNames.h"
 #include "data/ZYAppDataController.h"
 #include "data/ZYDataController.h"
 #include "data/ZYTopDataController.h"
+#include "schools/ZYECNameCell.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
@@ -111,9 +111,9 @@ void ZYAddSubscriptionViewController::updateCheckButton(TableViewCell* cell, boo
 TableViewCell* ZYAddSubscriptionViewController::tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& ip)
 {
     const QString identifier = QString::fromLatin1(kCellIdentifier);
-    TableViewCell* cell = table->dequeueReusableCellWithIdentifier(identifier);
+    auto* cell = static_cast<ZYECNameCell*>(table->dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
-        cell = makeSubscriptionNameCell(identifier);
+        cell = new ZYECNameCell(identifier);
         cell->setBackgroundColor(Qt::transparent);
         cell->setSelectionStyle(TableViewCellSelectionStyle::Blue);
         auto* check = new Button(Button::Type::Custom);
@@ -127,10 +127,10 @@ TableViewCell* ZYAddSubscriptionViewController::tableViewCellForRowAtIndexPath(T
     if (!entry)
         return cell;
     const ZYSchool& s = entry->school;
-    if (!s.E_Name.isEmpty() && !s.S_Name.isEmpty())
-        setSubscriptionNames(cell, s.E_Name, s.S_Name);
-    else
-        setSubscriptionNames(cell, s.E_Name.isEmpty() ? s.S_Name : s.E_Name, QString());
+    // Both names, or the one the school has.
+    const bool both = !s.E_Name.isEmpty() && !s.S_Name.isEmpty();
+    cell->setTopName(both || !s.E_Name.isEmpty() ? s.E_Name : s.S_Name);
+    cell->setBottomName(both ? s.S_Name : QString());
     updateCheckButton(cell, entry->checked.value_or(false));
     return cell;
 }
@@ -143,7 +143,7 @@ double ZYAddSubscriptionViewController::tableViewHeightForRowAtIndexPath(TableVi
     if (entry->height < 0) {
         const ZYSchool& s = entry->school;
         entry->height = s.E_Name.isEmpty() || s.S_Name.isEmpty() ? kFallbackRowHeight
-                                                                 : subscriptionNameCellHeight(s.E_Name, s.S_Name);
+                                                                 : ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(s.E_Name, s.S_Name);
     }
     return entry->height;
 }

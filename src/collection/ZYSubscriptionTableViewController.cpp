@@ -2,10 +2,10 @@
 
 #include "app/chrome/ZYScreenOpeners.h"
 #include "collection/ZYAddSubscriptionViewController.h"
-#include "collection/ZYSubscriptionNames.h"
 #include "data/ZYAppDataController.h"
 #include "data/ZYDataController.h"
 #include "data/ZYTopDataController.h"
+#include "schools/ZYECNameCell.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -200,7 +200,7 @@ double ZYSubscriptionTableViewController::rowHeightFor(const Subscription& s)
 {
     if (!s.school || s.school->E_Name.isEmpty() || s.school->S_Name.isEmpty())
         return kFallbackRowHeight;
-    return subscriptionNameCellHeight(s.school->E_Name, s.school->S_Name);
+    return ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(s.school->E_Name, s.school->S_Name);
 }
 
 int ZYSubscriptionTableViewController::tableViewNumberOfRowsInSection(TableView*, int)
@@ -211,14 +211,15 @@ int ZYSubscriptionTableViewController::tableViewNumberOfRowsInSection(TableView*
 TableViewCell* ZYSubscriptionTableViewController::tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& ip)
 {
     const QString identifier = QString::fromLatin1(kCellIdentifier);
-    TableViewCell* cell = table->dequeueReusableCellWithIdentifier(identifier);
+    auto* cell = static_cast<ZYECNameCell*>(table->dequeueReusableCellWithIdentifier(identifier));
     if (!cell)
-        cell = makeSubscriptionNameCell(identifier);
+        cell = new ZYECNameCell(identifier);
     cell->setSelectionStyle(TableViewCellSelectionStyle::Blue);
     cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     if (ip.row >= 0 && ip.row < m_subscriptions.size()) {
         const Subscription& s = m_subscriptions.at(ip.row);
-        setSubscriptionNames(cell, topNameFor(s), bottomNameFor(s));
+        cell->setTopName(topNameFor(s));
+        cell->setBottomName(bottomNameFor(s));
     }
     return cell;
 }

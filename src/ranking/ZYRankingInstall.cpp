@@ -1,5 +1,10 @@
 #include "ranking/ZYRankingInstall.h"
 
-kit::ui::ViewController* makeRankingCenterScreen() { return nullptr; }
+#include "ranking/ZYRankingCenterViewController.h"
+#include "ranking/ZYRankingTour.h"
+
+kit::ui::ViewController* makeRankingCenterScreen() { return new ZYRankingCenterViewController; }
+
 void installRankingOpeners() {}
-void registerRankingTourSteps() {}
+
+void registerRankingTourSteps() { registerRankingTour(); }

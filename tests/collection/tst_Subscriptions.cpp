@@ -7,6 +7,7 @@
 #include "collection/ZYCollectionInstall.h"
 #include "collection/ZYSubscriptionTableViewController.h"
 #include "headlines/ZYTopSubscribedTableViewController.h"
+#include "schools/ZYECNameCell.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -94,8 +95,10 @@ private slots:
         QCOMPARE(indexIDs(list), (QList<qint32>{m_brown, m_yale}));
         auto* cell = list->tableView()->cellForRowAtIndexPath(IndexPath{0, 0});
         QVERIFY(cell);
-        QCOMPARE(cell->textLabel()->text(), QStringLiteral("Brown University"));
-        QCOMPARE(cell->detailTextLabel()->text(), QStringLiteral("布朗大学"));
+        auto* names = qobject_cast<ZYECNameCell*>(cell);
+        QVERIFY(names);
+        QCOMPARE(names->topName(), QStringLiteral("Brown University"));
+        QCOMPARE(names->bottomName(), QStringLiteral("布朗大学"));
         QCOMPARE(cell->accessoryType(), TableViewCellAccessoryType::DisclosureIndicator);
     }
 
@@ -192,7 +195,7 @@ private slots:
         QCOMPARE(indexIDs(list), (QList<qint32>{m_yale, lost}));
         QVERIFY(!list->subscriptions().at(1).school);
         TableViewCell* cell = list->tableView()->cellForRowAtIndexPath(IndexPath{0, 1});
-        QVERIFY(cell->textLabel()->text().contains(QStringLiteral("424242")));
+        QVERIFY(qobject_cast<ZYECNameCell*>(cell)->topName().contains(QStringLiteral("424242")));
         QCOMPARE(list->tableView()->rectForRowAtIndexPath(IndexPath{0, 1}).height(), 50.0);
 
         // Touching it opens nothing; unsubscribing works.
