@@ -336,10 +336,12 @@ void SocialNetworks::installAdmin(httplib::Server& server)
         const QByteArray b = QJsonDocument(list).toJson(QJsonDocument::Compact);
         res.set_content(b.constData(), size_t(b.size()), "application/json; charset=utf-8");
     });
-    server.Delete(net + "/received", [this](const httplib::Request& req, httplib::Response& res) {
+    auto clearList = [this](const httplib::Request& req, httplib::Response& res) {
         clearReceived(QString::fromStdString(req.matches[1]));
         sendJson(res, 200, QJsonObject{{QStringLiteral("cleared"), true}});
-    });
+    };
+    server.Delete(net + "/received", clearList);
+    server.Post(net + "/received/clear", clearList);
     server.Post(net + "/decision", [this](const httplib::Request& req, httplib::Response& res) {
         bool ok = false;
         const QJsonObject body = bodyOf(req, ok);
@@ -395,10 +397,12 @@ void SocialNetworks::installAdmin(httplib::Server& server)
         setFault(QString::fromStdString(req.matches[1]), endpoint, f);
         sendJson(res, 200, QJsonObject{{QStringLiteral("endpoint"), endpoint}});
     });
-    server.Delete(net + "/faults", [this](const httplib::Request& req, httplib::Response& res) {
+    auto clearAll = [this](const httplib::Request& req, httplib::Response& res) {
         clearFaults(QString::fromStdString(req.matches[1]));
         sendJson(res, 200, QJsonObject{{QStringLiteral("cleared"), true}});
-    });
+    };
+    server.Delete(net + "/faults", clearAll);
+    server.Post(net + "/faults/clear", clearAll);
     server.Post("/admin/sns/window", [this](const httplib::Request& req, httplib::Response& res) {
         bool ok = false;
         const QJsonObject body = bodyOf(req, ok);

@@ -13,6 +13,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 
 #include <QTimer>
@@ -56,15 +57,20 @@ TableView* ZYShareBindingViewController::tableView()
 
 void ZYShareBindingViewController::loadView()
 {
-    auto* table = new TableView(QRectF(0, 0, Screen::kWidth, Screen::kHeight - Screen::kStatusBarHeight),
-                                TableViewStyle::Plain);
+    // The notices float over the table, so the table is not the screen's view itself.
+    const QRectF frame(0, 0, Screen::kWidth, Screen::kHeight - Screen::kStatusBarHeight);
+    auto* root = new View(frame);
+    root->setObjectName(QStringLiteral("shareBindingView"));
+    root->setAutoresizingMask(FlexibleSize);
+    auto* table = new TableView(frame, TableViewStyle::Plain);
     table->setObjectName(QStringLiteral("shareBindingTable"));
     table->setAutoresizingMask(FlexibleSize);
     table->setRowHeight(kRowHeight);
     table->setDataSource(this);
     table->setTableDelegate(this);
+    root->addSubview(table);
     m_tableView = table;
-    setView(table);
+    setView(root);
 }
 
 void ZYShareBindingViewController::viewDidLoad()
@@ -107,6 +113,7 @@ TableViewCell* ZYShareBindingViewController::tableViewCellForRowAtIndexPath(Tabl
         if (!cell)
             cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("BindingCell"));
         cell->setAccessoryType(TableViewCellAccessoryType::None);
+        cell->textLabel()->setFont(Font::boldSystemFontOfSize(17));
         cell->textLabel()->setText(sharer->name());
         cell->imageView()->setImage(sharer->image1());
         auto* button = new Button(Button::Type::Custom, QRectF(0, 0, 68, 28));
@@ -119,15 +126,18 @@ TableViewCell* ZYShareBindingViewController::tableViewCellForRowAtIndexPath(Tabl
         const int row = ip.row;
         connect(button, &Control::touchUpInside, this, [this, row] { unbinding(row); });
         cell->setAccessoryView(button);
+        cell->setNeedsLayout();
         return cell;
     }
     TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(QStringLiteral("unBindingCell"));
     if (!cell)
         cell = new TableViewCell(TableViewCellStyle::Value1, QStringLiteral("unBindingCell"));
     cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    cell->textLabel()->setFont(Font::boldSystemFontOfSize(17));
     cell->textLabel()->setText(sharer->name());
     cell->imageView()->setImage(sharer->image2());
     cell->detailTextLabel()->setText(QStringLiteral("未绑定"));
+    cell->setNeedsLayout();
     return cell;
 }
 
@@ -164,8 +174,8 @@ void ZYShareBindingViewController::OAuthSharerDidBeginVerification(SHSOAuthShare
         m_loadView->setParent(view());
     }
     ++m_closeGeneration;
-    m_loadView->setTitle(QStringLiteral("加载中"));
     m_loadView->titleLabel()->setFont(Font::boldSystemFontOfSize(13));
+    m_loadView->setTitle(QStringLiteral("加载中"));
     m_loadView->showInView(view());
     m_loadView->setAlpha(0);
     Animation::animate(0.3, [lv = m_loadView] {
@@ -176,23 +186,25 @@ void ZYShareBindingViewController::OAuthSharerDidBeginVerification(SHSOAuthShare
 
 void ZYShareBindingViewController::showResult(const QString& title)
 {
-    if (!m_loadView) {
-        m_loadView = new LoadingView(QRectF(0, 0, 130, 100), LoadingView::LoadingViewStyleTitle);
-        m_loadView->setObjectName(QStringLiteral("bindingLoadView"));
-        m_loadView->setParent(view());
-        m_loadView->showInView(view());
+    // A result takes the place of the "加载中" panel at once: its spinner would say it is still busy.
+    const bool fresh = !m_loadView;
+    if (m_loadView) {
+        m_loadView->dismiss();
+        m_loadView->deleteLater();
+    }
+    m_loadView = new LoadingView(QRectF(0, 0, 130, 100), LoadingView::LoadingViewStyleTitle);
+    m_loadView->setObjectName(QStringLiteral("bindingLoadView"));
+    m_loadView->setParent(view());
+    m_loadView->titleLabel()->setFont(Font::boldSystemFontOfSize(15));
+    m_loadView->setTitle(title);
+    m_loadView->showInView(view());
+    if (fresh) {
         m_loadView->setAlpha(0);
         Animation::animate(0.3, [lv = m_loadView] {
             if (lv)
                 lv->setAlpha(1);
         });
-    } else {
-        m_loadView->showInView(view());
-        m_loadView->setAlpha(1);
     }
-    m_loadView->setTitle(title);
-    m_loadView->titleLabel()->setFont(Font::boldSystemFontOfSize(15));
-    m_loadView->raise();
     const int generation = ++m_closeGeneration;
     QTimer::singleShot(1000, this, [this, generation] {
         if (generation == m_closeGeneration)

@@ -138,10 +138,18 @@ void SHSOAuth1Sharer::ClearToken()
 
 bool SHSOAuth1Sharer::isVerified()
 {
-    const auto token = SHSTokenStore::secret(SHSTokenStore::entryName(name(), QStringLiteral("accessToken")));
-    const auto secret = SHSTokenStore::secret(SHSTokenStore::entryName(name(), QStringLiteral("accessTokenSecret")));
-    if (!token || !secret)
+    const quint64 generation = SHSTokenStore::generation();
+    if (generation == m_readGeneration)
+        return m_storedPair;
+    m_readGeneration = generation;
+    m_storedPair = false;
+    const auto token = SHSTokenStore::secret(storedKeys().accessToken);
+    if (!token)
+        return false;
+    const auto secret = SHSTokenStore::secret(storedKeys().accessTokenSecret);
+    if (!secret)
         return false;
     m_accessToken = {*token, *secret};
+    m_storedPair = true;
     return true;
 }

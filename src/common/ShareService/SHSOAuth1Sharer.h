@@ -60,4 +60,6 @@ private:
     QString m_appKey, m_secretKey, m_verifier;
     SHSOAuth1Token m_requestToken, m_accessToken;
     QUrl m_requestTokenURL, m_autherizeURL, m_accessTokenURL, m_callbackURL;
+    quint64 m_readGeneration = 0; // of the token store when the stored pair was last read
+    bool m_storedPair = false;
 };

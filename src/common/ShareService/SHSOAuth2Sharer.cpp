@@ -79,9 +79,16 @@ void SHSOAuth2Sharer::ClearToken()
 
 bool SHSOAuth2Sharer::hasLiveToken()
 {
-    const auto token = SHSTokenStore::secret(SHSTokenStore::entryName(name(), QStringLiteral("accessToken")));
-    const double expire = SHSTokenStore::expireTime(name());
-    if (!token || expire == 0 || !(SHSTokenStore::now() < expire))
+    const quint64 generation = SHSTokenStore::generation();
+    if (generation != m_readGeneration) {
+        m_storedToken = SHSTokenStore::secret(storedKeys().accessToken);
+        m_readGeneration = generation;
+    }
+    const std::optional<QString>& token = m_storedToken;
+    if (!token)
+        return false;
+    const double expire = SHSTokenStore::expireTimeForKey(storedKeys().expireTime);
+    if (expire == 0 || !(SHSTokenStore::now() < expire))
         return false;
     m_accessToken = *token;
     m_expireTime = expire;

@@ -1,6 +1,8 @@
 #pragma once
 #include "SHSSharerBase.h"
 
+#include <optional>
+
 // The OAuth 2.0 networks. Each network builds its authorization address (with a fresh random
 // `state` that must come back) in beginRequestForAccessToken. The token goes to the credential
 // store, its expiry (seconds since 1 January 2001 UTC) to the user defaults; a token is
@@ -48,4 +50,6 @@ private:
     QString m_appKey, m_secretKey, m_accessToken, m_state;
     QUrl m_autherizeURL, m_callbackURL;
     double m_expireTime = 0;
+    quint64 m_readGeneration = 0; // of the token store when the stored token was last read
+    std::optional<QString> m_storedToken;
 };

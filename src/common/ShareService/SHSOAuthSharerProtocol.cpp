@@ -2,6 +2,13 @@
 
 #include "kit/ui/ViewController.h"
 
+void SHSOAuthSharerProtocol::setName(const QString& name)
+{
+    m_name = name;
+    m_keys = {name + QStringLiteral("_accessToken"), name + QStringLiteral("_accessTokenSecret"),
+              name + QStringLiteral("_expireTime"), name + QStringLiteral("_openId")};
+}
+
 kit::ui::ViewController* SHSOAuthSharerProtocol::rootViewController() const
 {
     return m_root.data();

@@ -30,7 +30,14 @@ public:
     virtual void shareTextAndImage(const QString& text, const QImage& image) = 0;
 
     QString name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
+    void setName(const QString& name);
+
+    // The names of the sharer's stored entries ("<name>_accessToken", ...), made once per name:
+    // the binding table asks isVerified of every row each time it draws.
+    struct StoredKeys {
+        QString accessToken, accessTokenSecret, expireTime, openId;
+    };
+    const StoredKeys& storedKeys() const { return m_keys; }
     QString image1() const { return m_image1; }
     void setImage1(const QString& image) { m_image1 = image; }
     QString image2() const { return m_image2; }
@@ -65,6 +72,7 @@ protected:
     void reportFailShare();
 
 private:
+    StoredKeys m_keys;
     QString m_name, m_image1, m_image2, m_sharedUrl, m_sharedText, m_networkKey;
     QImage m_sharedImage;
     int m_oauthType = 0;

@@ -15,15 +15,6 @@
 
 namespace {
 
-QUrl withPath(QUrl base, const QString& tail)
-{
-    QString path = base.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    base.setPath(path + tail);
-    return base;
-}
-
 QByteArray formBody(const QList<QPair<QString, QString>>& fields)
 {
     return SHSOAuth1Signer::encodeQuery(fields);
@@ -38,13 +29,13 @@ SinaWeiboSharer::SinaWeiboSharer(QObject* parent)
     setAppKey(s.appKey);
     setSecretKey(s.appSecret);
     m_site = s.serviceURL;
-    m_apiBase = withPath(s.serviceURL, QStringLiteral("/2/"));
+    m_apiBase = SHSConfig::appendPath(s.serviceURL, QStringLiteral("/2/"));
 }
 
 void SinaWeiboSharer::beginRequestForAccessToken()
 {
     beginVerification();
-    QUrl address = withPath(autherizeURL(), QStringLiteral("/authorize"));
+    QUrl address = SHSConfig::appendPath(autherizeURL(), QStringLiteral("/authorize"));
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("client_id"), appKey());
     q.addQueryItem(QStringLiteral("redirect_uri"), callbackURL().toString());
@@ -63,7 +54,7 @@ void SinaWeiboSharer::authorizationDidReceiveAuthorizeCode(const QString& code)
         return;
     }
     kit::Log::registerSecret(code);
-    auto* request = new kit::HttpRequest(withPath(autherizeURL(), QStringLiteral("/access_token")));
+    auto* request = new kit::HttpRequest(SHSConfig::appendPath(autherizeURL(), QStringLiteral("/access_token")));
     request->setPostBody(formBody({{QStringLiteral("client_id"), appKey()},
                                    {QStringLiteral("client_secret"), secretKey()},
                                    {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
@@ -116,7 +107,7 @@ void SinaWeiboSharer::loadRequestWithMethodNameHttpMethodParamsPostDataType(cons
 {
     if (m_request)
         m_request->cancel();
-    QUrl address = withPath(m_apiBase, u'/' + methodName);
+    QUrl address = SHSConfig::appendPath(m_apiBase, u'/' + methodName);
     QList<QPair<QString, QString>> texts{{QStringLiteral("access_token"), accessToken()}};
     QList<QPair<QString, QByteArray>> files;
     for (const auto& [name, value] : params) {

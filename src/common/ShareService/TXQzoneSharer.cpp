@@ -11,19 +11,6 @@
 #include <QSysInfo>
 #include <QUrlQuery>
 
-namespace {
-
-QUrl withPath(QUrl base, const QString& tail)
-{
-    QString path = base.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    base.setPath(path + tail);
-    return base;
-}
-
-} // namespace
-
 TXQzoneSharer::TXQzoneSharer(QObject* parent)
     : SHSOAuth2Sharer(parent)
     , m_permissions{QStringLiteral("add_share")}
@@ -37,7 +24,7 @@ TXQzoneSharer::TXQzoneSharer(QObject* parent)
 void TXQzoneSharer::beginRequestForAccessToken()
 {
     beginVerification();
-    QUrl address = withPath(autherizeURL(), QStringLiteral("/authorize"));
+    QUrl address = SHSConfig::appendPath(autherizeURL(), QStringLiteral("/authorize"));
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("response_type"), QStringLiteral("token"));
     q.addQueryItem(QStringLiteral("client_id"), appKey());
@@ -60,7 +47,7 @@ void TXQzoneSharer::authorizationDidFinishWithAccessTokenWithExpireTime(const QS
         failVerification();
         return;
     }
-    QUrl address = withPath(autherizeURL(), QStringLiteral("/me"));
+    QUrl address = SHSConfig::appendPath(autherizeURL(), QStringLiteral("/me"));
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("access_token"), accessToken());
     q.addQueryItem(QStringLiteral("format"), QStringLiteral("json"));
@@ -95,7 +82,7 @@ bool TXQzoneSharer::isVerified()
 {
     if (!hasLiveToken())
         return false;
-    m_openId = SHSTokenStore::openId(name());
+    m_openId = SHSTokenStore::openIdForKey(storedKeys().openId);
     return !m_openId.isEmpty();
 }
 

@@ -1,22 +1,10 @@
 #include "TXQzoneSharer.h"
 
+#include "oauth/SHSConfig.h"
 #include "oauth/SHSOAuth1Signer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-
-namespace {
-
-QUrl sitePath(QUrl site, const QString& tail)
-{
-    QString path = site.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    site.setPath(path + tail);
-    return site;
-}
-
-} // namespace
 
 void TXQzoneSharer::shareText(const QString& text)
 {
@@ -45,7 +33,7 @@ void TXQzoneSharer::shareTextAndImage(const QString&, const QImage&)
     fields.append({QStringLiteral("oauth_consumer_key"), appKey()});
     fields.append({QStringLiteral("access_token"), accessToken()});
     fields.append({QStringLiteral("openid"), openId()});
-    auto* request = new kit::HttpRequest(sitePath(m_site, QStringLiteral("/share/add_share")));
+    auto* request = new kit::HttpRequest(SHSConfig::appendPath(m_site, QStringLiteral("/share/add_share")));
     request->setPostBody(SHSOAuth1Signer::encodeQuery(fields), "application/x-www-form-urlencoded; charset=utf-8");
     send(request, ShareTag);
 }

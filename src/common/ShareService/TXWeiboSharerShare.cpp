@@ -1,23 +1,11 @@
 #include "TXWeiboSharer.h"
 
+#include "oauth/SHSConfig.h"
 #include "oauth/SHSMultipartForm.h"
 
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-namespace {
-
-QUrl sitePath(QUrl site, const QString& tail)
-{
-    QString path = site.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    site.setPath(path + tail);
-    return site;
-}
-
-} // namespace
 
 void TXWeiboSharer::shareText(const QString& text)
 {
@@ -29,7 +17,7 @@ void TXWeiboSharer::shareText(const QString& text)
     reportBeginShare();
     const SHSParameters fields{{QStringLiteral("content"), text}};
     kit::HttpRequest* request =
-        signedRequest("POST", sitePath(m_site, QStringLiteral("/api/t/add")), accessToken(), {}, {}, fields);
+        signedRequest("POST", SHSConfig::appendPath(m_site, QStringLiteral("/api/t/add")), accessToken(), {}, {}, fields);
     request->setPostBody(SHSOAuth1Signer::encodeQuery(fields), "application/x-www-form-urlencoded");
     send(request, ShareTag);
 }
@@ -50,7 +38,7 @@ void TXWeiboSharer::shareTextAndImage(const QString& text, const QImage& image)
     const SHSParameters fields{{QStringLiteral("content"), text}};
     // The content is signed as a parameter and travels as a form field.
     kit::HttpRequest* request =
-        signedRequest("POST", sitePath(m_site, QStringLiteral("/api/t/add_pic")), accessToken(), {}, {}, fields);
+        signedRequest("POST", SHSConfig::appendPath(m_site, QStringLiteral("/api/t/add_pic")), accessToken(), {}, {}, fields);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

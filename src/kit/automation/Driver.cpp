@@ -13,6 +13,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "kit/web/WebView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -346,9 +349,37 @@ QWidget* Driver::deepestAt(const QPoint& p) const
 bool Driver::tap(const QString& query)
 {
     QWidget* w = find(query);
+    // A page's button of exactly that text wins over a view whose text merely contains it.
+    if ((!w || textOf(w) != query) && tapWebText(query))
+        return true;
     if (!w)
         return fail(QStringLiteral("nothing visible matches \"%1\"").arg(query));
     return tap(w);
+}
+
+// A button or link of a shown web page whose text is the query (an authorization page's "授权").
+// The page's own click: the engine draws in a process of its own, out of reach of window events.
+bool Driver::tapWebText(const QString& query)
+{
+    QWidget* top = window();
+    if (!top || query.isEmpty() || query.startsWith(u'#') || query.startsWith(u'@'))
+        return false;
+    const QString quoted = QString::fromUtf8(QJsonDocument(QJsonArray{query}).toJson(QJsonDocument::Compact));
+    const QString script = QStringLiteral(
+        "(function(t){var els=document.querySelectorAll('button,a,input[type=submit],input[type=button]');"
+        "for(var i=0;i<els.length;i++){var e=els[i];var s=(e.innerText||e.value||'').trim();"
+        "var r=e.getBoundingClientRect();"
+        "if(s===t&&r.width>0&&r.height>0&&r.bottom>0&&r.top<window.innerHeight){e.click();return 'clicked';}}"
+        "return '';})(%1[0])").arg(quoted);
+    for (WebView* web : top->findChildren<WebView*>()) {
+        if (!isVisibleInWindow(web) || !web->isUserInteractionEnabled())
+            continue;
+        if (web->stringByEvaluatingJavaScriptFromString(script, 3000) == QLatin1String("clicked")) {
+            settle();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Driver::tapTag(int tag)

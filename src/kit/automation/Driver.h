@@ -60,7 +60,8 @@ public:
     // Whether the view can be seen in the window (see above).
     bool isVisibleInWindow(const QWidget* widget) const;
 
-    // Press and release at the view's centre (or at a point of the window, in points).
+    // Press and release at the view's centre (or at a point of the window, in points). A text
+    // that no view shows may be a button or link of a shown web page: it is touched there.
     bool tap(const QString& query);
     bool tap(QWidget* widget);
     bool tapAt(const QPointF& windowPoint);
@@ -105,6 +106,7 @@ public:
 
 private:
     bool fail(const QString& reason);
+    bool tapWebText(const QString& query);
     QWidget* deepestAt(const QPoint& windowPoint) const;
     bool coveredAt(const QWidget* widget, const QPoint& windowPoint) const;
     ui::ScrollView* frontScrollView(bool wantTable) const;

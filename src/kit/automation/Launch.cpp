@@ -5,6 +5,7 @@
 #include "kit/automation/Script.h"
 #include "kit/automation/Tour.h"
 #include "kit/core/BuildSettings.h"
+#include "kit/core/CredentialStore.h"
 #include "kit/overlays/OverlayTiming.h"
 #include "kit/overlays/OverlayView.h"
 #include "kit/platform/Application.h"
@@ -133,6 +134,9 @@ void prepareProcess(const LaunchArguments& arguments)
         if (tourHome()->isValid())
             qputenv("PLENX_HOME", QFile::encodeName(tourHome()->path()));
     }
+    // A tour binds accounts to shoot them: never in the desktop's keychain.
+    if (!arguments.tourDirectory.isEmpty())
+        CredentialStore::useMemoryBackendForTesting(true);
     if (arguments.scale > 0)
         ui::Screen::setDesktopScale(arguments.scale);
     if (arguments.tall)

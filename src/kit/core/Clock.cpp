@@ -21,7 +21,11 @@ QDateTime Clock::now()
 
 qint64 Clock::nowSecsSinceEpoch()
 {
-    return now().toSecsSinceEpoch();
+    // Without building a date: token checks ask for it on every table draw.
+    QMutexLocker lock(&g_mutex);
+    if (g_fixed)
+        return g_fixed->toSecsSinceEpoch();
+    return QDateTime::currentSecsSinceEpoch();
 }
 
 void Clock::setFixed(const QDateTime& t)

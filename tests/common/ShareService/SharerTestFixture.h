@@ -93,9 +93,11 @@ struct Host {
     // The authorization page shown over the root, once its page has loaded.
     SHSAuthorizationWebController* page() const
     {
-        auto* nav = qobject_cast<kit::ui::NavigationController*>(navigation->modalViewController());
-        if (!nav)
-            nav = qobject_cast<kit::ui::NavigationController*>(root->modalViewController());
+        kit::ui::NavigationController* nav = nullptr;
+        for (kit::ui::ViewController* presenter : {static_cast<kit::ui::ViewController*>(navigation), root,
+                                                   navigation->topViewController()})
+            if (!nav && presenter)
+                nav = qobject_cast<kit::ui::NavigationController*>(presenter->modalViewController());
         if (!nav)
             return nullptr;
         return qobject_cast<SHSAuthorizationWebController*>(nav->topViewController());

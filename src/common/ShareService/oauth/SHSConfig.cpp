@@ -112,3 +112,12 @@ void SHSConfig::setConfigPathForTesting(const QString& path)
 {
     g_configPath = path;
 }
+
+QUrl SHSConfig::appendPath(QUrl base, const QString& tail)
+{
+    QString path = base.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    base.setPath(path + tail);
+    return base;
+}

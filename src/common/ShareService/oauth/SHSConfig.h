@@ -42,6 +42,8 @@ public:
     // An address of the configuration: absolute as it is; one starting with "/" is a path of
     // the content service (PLENX_SERVICE_URL moves it with the service).
     static QUrl resolve(const QString& address);
+    // `base` with `tail` ("/authorize") after its path, whatever slashes the path ends in.
+    static QUrl appendPath(QUrl base, const QString& tail);
 
     // Tests: read the entries from this file instead of the resource (empty: the resource).
     static void setConfigPathForTesting(const QString& path);

@@ -14,6 +14,7 @@ constexpr qint64 kReferenceOffset = 978307200;
 struct Cache {
     QHash<QString, std::optional<QString>> entries;
     bool failingWrites = false;
+    quint64 generation = 1;
 };
 
 Cache& cache()
@@ -47,9 +48,15 @@ std::optional<QString> SHSTokenStore::secret(const QString& entry)
     return value;
 }
 
+quint64 SHSTokenStore::generation()
+{
+    return cache().generation;
+}
+
 bool SHSTokenStore::setSecret(const QString& entry, const QString& value)
 {
     Cache& c = cache();
+    ++c.generation;
     if (value.isEmpty() || c.failingWrites || !kit::CredentialStore::set(entry, value)) {
         // What the store holds now is unknown: read it again next time.
         c.entries.remove(entry);
@@ -61,6 +68,7 @@ bool SHSTokenStore::setSecret(const QString& entry, const QString& value)
 
 bool SHSTokenStore::removeSecret(const QString& entry)
 {
+    ++cache().generation;
     const bool ok = kit::CredentialStore::remove(entry);
     if (ok)
         cache().entries.insert(entry, std::nullopt);
@@ -71,7 +79,17 @@ bool SHSTokenStore::removeSecret(const QString& entry)
 
 double SHSTokenStore::expireTime(const QString& sharerName)
 {
-    return double(defaults().integerValue(entryName(sharerName, QStringLiteral("expireTime"))).value_or(0));
+    return expireTimeForKey(entryName(sharerName, QStringLiteral("expireTime")));
+}
+
+double SHSTokenStore::expireTimeForKey(const QString& key)
+{
+    return double(defaults().integerValue(key).value_or(0));
+}
+
+QString SHSTokenStore::openIdForKey(const QString& key)
+{
+    return defaults().stringForKey(key);
 }
 
 void SHSTokenStore::setExpireTime(const QString& sharerName, double moment)
@@ -88,7 +106,7 @@ void SHSTokenStore::removeExpireTime(const QString& sharerName)
 
 QString SHSTokenStore::openId(const QString& sharerName)
 {
-    return defaults().stringForKey(entryName(sharerName, QStringLiteral("openId")));
+    return openIdForKey(entryName(sharerName, QStringLiteral("openId")));
 }
 
 void SHSTokenStore::setOpenId(const QString& sharerName, const QString& openId)
@@ -110,6 +128,7 @@ double SHSTokenStore::now()
 
 void SHSTokenStore::resetCacheForTesting()
 {
+    ++cache().generation;
     cache().entries.clear();
     cache().failingWrites = false;
 }

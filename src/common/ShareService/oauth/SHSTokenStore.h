@@ -17,6 +17,8 @@ public:
     static std::optional<QString> secret(const QString& entry);
     static bool setSecret(const QString& entry, const QString& value); // false: nothing was stored
     static bool removeSecret(const QString& entry);
+    // Changes with every write and removal of a secret, so a reader can keep what it read.
+    static quint64 generation();
 
     // Seconds since 1 January 2001 UTC; 0 when none.
     static double expireTime(const QString& sharerName);
@@ -25,6 +27,10 @@ public:
     static QString openId(const QString& sharerName);
     static void setOpenId(const QString& sharerName, const QString& openId);
     static void removeOpenId(const QString& sharerName);
+
+    // The same by the entry's full name ("<sharer name>_expireTime", "<sharer name>_openId").
+    static double expireTimeForKey(const QString& key);
+    static QString openIdForKey(const QString& key);
 
     // The current moment on the same scale (the injectable clock).
     static double now();
