@@ -8,6 +8,7 @@
 #include "data/ZYTopDataController.h"
 #include "kit/core/Paths.h"
 #include "support/BenchRatio.h"
+#include "support/BenchSqlite.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,13 +30,7 @@ constexpr int kOtherRows = 2000;
 constexpr int kSchool = 7;
 constexpr int kFirstPageID = 100000;
 
-void check(int rc, sqlite3* db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        std::abort();
-    }
-}
+using bench::check;
 
 ZYTop headline(int id, const QString& schools)
 {
@@ -210,14 +205,6 @@ void BM_SchoolPageStoreAndList(benchmark::State& state)
     state.counters["bare_us"] = g_us[1];
 }
 
-// Commits sync to disk, costing milliseconds that would hide the work compared: memory when it can.
-void preferMemoryTemporaryFolder()
-{
-    QTemporaryDir probe(QStringLiteral("/dev/shm/plenx-bench-XXXXXX"));
-    if (probe.isValid())
-        qputenv("TMPDIR", "/dev/shm");
-}
-
 } // namespace
 
 BENCHMARK(BM_SchoolPageStoreAndList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -227,7 +214,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    preferMemoryTemporaryFolder();
+    bench::preferMemoryTemporaryFolder();
     g_store = new Home;
     g_bare = new Home;
     createCache(g_store->cache());

@@ -4,12 +4,14 @@
 #include "data/ZYDataController.h"
 #include "data/ZYTopDataController.h"
 #include "schools/ZYECNameCell.h"
+#include "schools/ZYSchoolSearchField.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 
+#include <QHash>
 #include <QSet>
 
 using namespace kit::ui;
@@ -60,12 +62,38 @@ void ZYAddSubscriptionViewController::viewDidLoad()
     for (int i = 0; i < m_entries.size(); ++i)
         m_rows.append(i);
 
-    m_tableView = new TableView(root->bounds(), m_style);
+    // About 1,500 schools: the school center's search narrows them as the user types.
+    const double top = ZYSchoolSearchField::kHeight;
+    m_searchField = new ZYSchoolSearchField(QRectF(0, 0, root->bounds().width(), top));
+    m_searchField->setObjectName(QStringLiteral("addSubscriptionSearchField"));
+    m_searchField->setAutoresizingMask(FlexibleWidth);
+    connect(m_searchField, &ZYSchoolSearchField::keywordChanged, this, &ZYAddSubscriptionViewController::applyKeyword);
+    root->addSubview(m_searchField);
+
+    m_tableView = new TableView(QRectF(0, top, root->bounds().width(), root->bounds().height() - top), m_style);
     m_tableView->setObjectName(QStringLiteral("addSubscriptionTableView"));
     m_tableView->setAutoresizingMask(FlexibleSize);
     m_tableView->setDataSource(this);
     m_tableView->setTableDelegate(this);
     root->addSubview(m_tableView);
+}
+
+void ZYAddSubscriptionViewController::applyKeyword()
+{
+    QList<ZYSchool> schools;
+    schools.reserve(m_entries.size());
+    QHash<qint32, int> entryOf;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        schools.append(m_entries.at(i).school);
+        entryOf.insert(m_entries.at(i).school.IndexID, i);
+    }
+    m_rows.clear();
+    for (const ZYSchool& s : m_searchField->filter(schools))
+        m_rows.append(entryOf.value(s.IndexID));
+    if (m_tableView) {
+        m_tableView->reloadData();
+        m_tableView->setContentOffset(QPointF(0, 0));
+    }
 }
 
 void ZYAddSubscriptionViewController::viewWillAppear(bool animated)

@@ -14,6 +14,8 @@ class Button;
 // "添加学校订阅": every school not yet subscribed, each with a check button. A check subscribes at
 // once, an uncheck unsubscribes at once; either empties the cached subscribed headlines. The
 // entries are fixed when the screen loads, so a row stays until the screen is left.
+class ZYSchoolSearchField;
+
 class ZYAddSubscriptionViewController : public kit::ui::ViewController,
                                         public kit::ui::TableViewDataSource,
                                         public kit::ui::TableViewDelegate {
@@ -39,6 +41,9 @@ public:
     // The row under the check button that was touched.
     void checkButtonTapped(kit::ui::Button* button);
     void pushNav();
+    // Shows the entries the search field's keyword finds (all of them while it is blank).
+    void applyKeyword();
+    ZYSchoolSearchField* searchField() const { return m_searchField; }
 
     // State, for tests and the tour.
     const QList<Entry>& schools() const { return m_entries; }
@@ -64,4 +69,5 @@ private:
     QList<Entry> m_entries;
     QList<int> m_rows; // the entries shown, by index
     QPointer<kit::ui::TableView> m_tableView;
+    ZYSchoolSearchField* m_searchField = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "schools/ZYSchoolSearchField.h"
 
 using namespace kit::automation;
 using namespace kit::ui;
@@ -123,6 +124,13 @@ void addScreen(TourContext& ctx)
     add->tableViewAccessoryButtonTappedForRowWithIndexPath(add->tableView(), IndexPath{0, 3});
     ctx.settle();
     ctx.shot(QStringLiteral("656-subscriptions-add"));
+    // Finding a school by a short name.
+    add->searchField()->setKeyword(QStringLiteral("MIT"));
+    ctx.settle();
+    if (add->tableView()->numberOfRowsInSection(0) == 0)
+        ctx.fail(QStringLiteral("the search found no school"));
+    ctx.shot(QStringLiteral("657-subscriptions-add-search"));
+    add->searchField()->endEditing();
 }
 
 } // namespace

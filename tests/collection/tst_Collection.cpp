@@ -237,7 +237,8 @@ private:
             return nullptr;
         auto* screen = new ZYCollectionViewController;
         m_service.nav->pushViewController(screen, false);
-        QTest::qWaitFor([this, screen] { return m_service.nav->topViewController() == screen; }, 5000);
+        if (!QTest::qWaitFor([this, screen] { return m_service.nav->topViewController() == screen; }, 5000))
+            qWarning("the collection did not come on top");
         return screen;
     }
     void select(ZYCollectionViewController* screen, int index)

@@ -8,6 +8,7 @@
 #include "collection/ZYSubscriptionTableViewController.h"
 #include "headlines/ZYTopSubscribedTableViewController.h"
 #include "schools/ZYECNameCell.h"
+#include "schools/ZYSchoolSearchField.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -100,6 +101,20 @@ private slots:
         QCOMPARE(names->topName(), QStringLiteral("Brown University"));
         QCOMPARE(names->bottomName(), QStringLiteral("布朗大学"));
         QCOMPARE(cell->accessoryType(), TableViewCellAccessoryType::DisclosureIndicator);
+    }
+
+    void typingFindsASchoolAndItsCheckStays()
+    {
+        auto* add = pushAdd();
+        add->searchField()->setKeyword(QStringLiteral("Yale"));
+        QVERIFY(add->tableView()->numberOfRowsInSection(0) >= 1);
+        QCOMPARE(add->entryAtRow(0)->school.IndexID, m_yale);
+        add->tableView()->tapRowAtIndexPath(IndexPath{0, 0});
+        QVERIFY(ZYAppDataController::dataController().isSchoolSubscribed(m_yale));
+        // Back to every school; Yale still checked.
+        add->searchField()->setKeyword(QString());
+        QCOMPARE(add->tableView()->numberOfRowsInSection(0), add->schools().size());
+        QCOMPARE(add->entryAtRow(rowOf(add, m_yale))->checked, std::optional<bool>(true));
     }
 
     void checkingAndUncheckingLeavesTheSchoolUnsubscribed()

@@ -289,15 +289,16 @@ private:
     ZYSchoolThumbsViewController* open()
     {
         m_screen = new ZYSchoolThumbsViewController(m_school);
-        if (m_service.show(m_screen))
-            QTest::qWaitFor([this] { return !m_screen->isLoading(); }, 15000);
+        if (m_service.show(m_screen) && !QTest::qWaitFor([this] { return !m_screen->isLoading(); }, 15000))
+            qWarning("the photos did not finish loading");
         return m_screen;
     }
     ZYSchoolThumbsBrowser* openBrowser(int index)
     {
         ZYSchoolThumbsViewController* screen = open();
         screen->didSelectThumbAtIndex(index);
-        QTest::qWaitFor([this, screen] { return m_service.nav->topViewController() == screen->browser(); }, 5000);
+        if (!QTest::qWaitFor([this, screen] { return m_service.nav->topViewController() == screen->browser(); }, 5000))
+            qWarning("the browser did not come on top");
         return screen->browser();
     }
 

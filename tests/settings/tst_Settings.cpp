@@ -86,8 +86,8 @@ class tst_Settings : public QObject {
     kit::AlertView* waitForAlert(int tag)
     {
         QPointer<ZYSettingTableViewController> s(m_settings);
-        QTest::qWaitFor([s, tag] { return !s || (s->lastAlert() && s->lastAlert()->tag() == tag); }, 15000);
-        return s && s->lastAlert() && s->lastAlert()->tag() == tag ? s->lastAlert() : nullptr;
+        const bool shown = QTest::qWaitFor([s, tag] { return !s || (s->lastAlert() && s->lastAlert()->tag() == tag); }, 15000);
+        return shown && s && s->lastAlert() && s->lastAlert()->tag() == tag ? s->lastAlert() : nullptr;
     }
 
 private slots:
