@@ -1,5 +1,6 @@
 #include "SHSMultipartForm.h"
 
+#include <QByteArrayMatcher>
 #include <QRandomGenerator>
 
 namespace {
@@ -39,11 +40,12 @@ SHSMultipartForm SHSMultipartForm::withTextFieldsAndFileFields(const QList<QPair
 {
     // The boundary must not occur in any part, or the server would cut the content there.
     auto occurs = [&](const QByteArray& b) {
+        const QByteArrayMatcher matcher(b);
         for (const auto& [name, value] : textFields)
-            if (value.toUtf8().contains(b))
+            if (matcher.indexIn(value.toUtf8()) >= 0)
                 return true;
         for (const auto& [name, data] : fileFields)
-            if (data.contains(b))
+            if (matcher.indexIn(data) >= 0)
                 return true;
         return false;
     };
