@@ -252,7 +252,8 @@ private:
             qzone->setImages(QStringLiteral("http://www.plenx.example/p/1.jpg"));
         }
         m_recorder = Recorder();
-        QTest::qWaitFor([&] { return m_host->page() == nullptr; }, 5000);
+        if (!QTest::qWaitFor([&] { return m_host->page() == nullptr; }, 5000))
+            qWarning("the authorization page did not close");
         return sharer;
     }
 
