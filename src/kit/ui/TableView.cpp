@@ -527,8 +527,20 @@ void TableView::layoutSubviews()
         reloadData();
     } else {
         computeLayout();
-        for (auto it = m_visible.constBegin(); it != m_visible.constEnd(); ++it)
-            it.value()->setFrame(cellFrame(it.key()));
+        // The data source may have shrunk since the last reload: cells of rows that are gone
+        // cannot be placed, so the table reloads instead.
+        bool stale = false;
+        for (auto it = m_visible.constBegin(); it != m_visible.constEnd() && !stale; ++it) {
+            const IndexPath& ip = it.key();
+            stale = ip.section < 0 || ip.section >= int(m_sections.size()) || ip.row < 0
+                || ip.row >= int(m_sections[size_t(ip.section)].rowTops.size());
+        }
+        if (stale) {
+            reloadData();
+        } else {
+            for (auto it = m_visible.constBegin(); it != m_visible.constEnd(); ++it)
+                it.value()->setFrame(cellFrame(it.key()));
+        }
     }
     ScrollView::layoutSubviews();
 }

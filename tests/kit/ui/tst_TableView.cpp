@@ -371,6 +371,23 @@ private slots:
         QCOMPARE(texts(m_table->visibleCells()), numbered(5));
     }
 
+    // A data source that shrank without a reload, then a new frame (a screen coming back with an
+    // empty search result): the rows that are gone lose their cells instead of being placed.
+    void layoutAfterTheDataShrankReloads()
+    {
+        Rows data;
+        data.sections = {numbered(8)};
+        m_table->setDataSource(&data);
+        m_table->reloadData();
+        QCOMPARE(m_table->visibleCells().size(), 8);
+        data.sections = {numbered(1)};
+        m_table->setFrame(QRectF(0, 20, 320, 380));
+        QCOMPARE(texts(m_table->visibleCells()), numbered(1));
+        data.sections = {};
+        m_table->setFrame(QRectF(0, 20, 320, 416));
+        QVERIFY(m_table->visibleCells().isEmpty());
+    }
+
     void editingModeDeletesThroughTheDataSource()
     {
         Rows data;
