@@ -214,15 +214,10 @@ void TextField::setInputView(View* view)
 
 Toolbar* TextField::addAccessoryBarWithItem(const QString& title)
 {
-    auto* bar = new Toolbar;
-    bar->setObjectName(QStringLiteral("keyboardAccessoryBar"));
-    bar->setBarStyle(BarStyle::BlackTranslucent);
-    auto* item = new BarButtonItem(title, BarButtonItem::Style::Done, bar);
-    connect(item, &BarButtonItem::triggered, this, [this] {
+    Toolbar* bar = Toolbar::accessoryBarWithItem(title, this, [this] {
         resignFirstResponder();
         emit accessoryItemTriggered();
     });
-    bar->setItems({BarButtonItem::flexibleSpace(bar), item});
     setInputAccessoryView(bar);
     return bar;
 }

@@ -67,6 +67,17 @@ Toolbar::~Toolbar()
     }
 }
 
+Toolbar* Toolbar::accessoryBarWithItem(const QString& title, QObject* receiver, std::function<void()> done)
+{
+    auto* bar = new Toolbar;
+    bar->setObjectName(QStringLiteral("keyboardAccessoryBar"));
+    bar->setBarStyle(BarStyle::BlackTranslucent);
+    auto* item = new BarButtonItem(title, BarButtonItem::Style::Done, bar);
+    QObject::connect(item, &BarButtonItem::triggered, receiver, std::move(done));
+    bar->setItems({BarButtonItem::flexibleSpace(bar), item});
+    return bar;
+}
+
 QList<BarButtonItem*> Toolbar::items() const
 {
     QList<BarButtonItem*> list;

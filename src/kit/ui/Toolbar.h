@@ -2,6 +2,7 @@
 #include "kit/ui/NavigationBar.h"
 
 #include <QPointer>
+#include <functional>
 
 namespace kit::ui {
 
@@ -19,6 +20,10 @@ public:
 
     explicit Toolbar(QWidget* parent = nullptr);
     ~Toolbar() override;
+
+    // The keyboard's accessory bar of the text entries: translucent black, a flexible space and
+    // one done item that calls `done` (while `receiver` lives).
+    static Toolbar* accessoryBarWithItem(const QString& title, QObject* receiver, std::function<void()> done);
 
     QList<BarButtonItem*> items() const;
     void setItems(const QList<BarButtonItem*>& items, bool animated = false);
