@@ -25,10 +25,17 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
+#include <cmath>
 
 namespace plenx::service {
 
 namespace {
+
+// A JSON number that converts to qint64 exactly; larger or fractional numbers are refused.
+bool isWholeNumber(double d)
+{
+    return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9007199254740992.0;
+}
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr int kMaxPageSize = 200;
@@ -728,7 +735,7 @@ QString applyInstallationFields(QJsonObject& target, const QJsonObject& changes)
                     return QStringLiteral("channels must hold strings");
             }
         } else if (key == u"badge") {
-            if (!value.isDouble() || value.toDouble() != double(qint64(value.toDouble())))
+            if (!value.isDouble() || !isWholeNumber(value.toDouble()))
                 return QStringLiteral("badge must be an integer");
         } else if (key == u"deviceToken" || key == u"deviceType" || key == u"installationId") {
             if (!value.isString())
@@ -847,7 +854,7 @@ qint32 ContentServer::Impl::publish(const QJsonObject& item)
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     auto integer = [](const QJsonValue& v, qint64 fallback) -> qint64 {
         if (v.isDouble())
-            return qint64(v.toDouble());
+            return isWholeNumber(v.toDouble()) ? qint64(v.toDouble()) : fallback;
         if (v.isString()) {
             bool ok = false;
             const qint64 n = v.toString().toLongLong(&ok);

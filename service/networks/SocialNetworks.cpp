@@ -6,12 +6,22 @@
 #include <QJsonDocument>
 #include <chrono>
 #include <thread>
+#include <cmath>
 
 namespace plenx::service::networks {
 
 using namespace support;
 
 namespace {
+
+// Seconds from an admin body: a whole number a double holds exactly, else -1 (refused).
+qint64 wholeSeconds(const QJsonValue& v)
+{
+    const double d = v.toDouble(-1);
+    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) >= 9007199254740992.0)
+        return -1;
+    return qint64(d);
+}
 
 constexpr int kMaxReceived = 500;
 constexpr int kMaxDelayMs = 120000;
@@ -377,7 +387,7 @@ void SocialNetworks::installAdmin(httplib::Server& server)
     server.Post(net + "/lifetime", [this](const httplib::Request& req, httplib::Response& res) {
         bool ok = false;
         const QJsonObject body = bodyOf(req, ok);
-        const qint64 seconds = qint64(body.value(QStringLiteral("seconds")).toDouble(-1));
+        const qint64 seconds = wholeSeconds(body.value(QStringLiteral("seconds")));
         if (!ok || seconds <= 0) {
             sendJson(res, 400, QJsonObject{{QStringLiteral("error"), QStringLiteral("seconds must be positive")}});
             return;
@@ -411,7 +421,7 @@ void SocialNetworks::installAdmin(httplib::Server& server)
     server.Post("/admin/sns/window", [this](const httplib::Request& req, httplib::Response& res) {
         bool ok = false;
         const QJsonObject body = bodyOf(req, ok);
-        const qint64 seconds = qint64(body.value(QStringLiteral("seconds")).toDouble(-1));
+        const qint64 seconds = wholeSeconds(body.value(QStringLiteral("seconds")));
         if (!ok || seconds < 0) {
             sendJson(res, 400, QJsonObject{{QStringLiteral("error"), QStringLiteral("seconds must be 0 or more")}});
             return;

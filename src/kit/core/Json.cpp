@@ -45,6 +45,13 @@ std::optional<qint32> toInt32(const QJsonValue& v)
     return std::nullopt;
 }
 
+std::optional<qint64> exactInteger(double d)
+{
+    if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) >= 9007199254740992.0)
+        return std::nullopt;
+    return qint64(d);
+}
+
 std::optional<qint32> int32(const QJsonObject& o, const QString& key)
 {
     const auto v = present(o, key);
@@ -73,8 +80,8 @@ std::optional<QString> numberOrStringAsText(const QJsonObject& o, const QString&
         if (!std::isfinite(d))
             return std::nullopt;
         // Whole numbers as plain digits (never "1e+07"); others in their shortest exact form.
-        if (d == std::trunc(d) && std::fabs(d) < 9007199254740992.0)
-            return QString::number(qint64(d));
+        if (const auto n = exactInteger(d))
+            return QString::number(*n);
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "kit/core/UserDefaults.h"
 
+#include "kit/core/Json.h"
 #include "kit/core/Paths.h"
 
 #include <QDir>
@@ -43,7 +44,8 @@ QVariantMap readFile(const QString& path)
         } else if (type == QLatin1String("string") && v.isString()) {
             values.insert(it.key(), v.toString());
         } else if (type == QLatin1String("date") && v.isDouble()) {
-            values.insert(it.key(), QDateTime::fromMSecsSinceEpoch(qint64(v.toDouble()), Qt::UTC));
+            if (const auto ms = kit::json::exactInteger(v.toDouble()))
+                values.insert(it.key(), QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC));
         }
     }
     return values;

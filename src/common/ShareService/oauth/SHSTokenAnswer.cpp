@@ -2,6 +2,8 @@
 
 #include "SHSCallbackParser.h"
 
+#include "kit/core/Json.h"
+
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QUrlQuery>
@@ -53,7 +55,7 @@ std::optional<SHSOAuth2Token> SHSTokenAnswer::parseOAuth2Json(const QByteArray& 
     std::optional<double> lifetime;
     if (expires.isDouble()) {
         const double v = expires.toDouble();
-        if (v > 0 && v < 1e12 && v == qint64(v))
+        if (v > 0 && v < 1e12 && kit::json::exactInteger(v))
             lifetime = v;
     } else if (expires.isString()) {
         lifetime = SHSCallbackParser::parseLifetime(expires.toString());
@@ -63,8 +65,7 @@ std::optional<SHSOAuth2Token> SHSTokenAnswer::parseOAuth2Json(const QByteArray& 
     SHSOAuth2Token t;
     t.accessToken = token.toString();
     t.lifetime = *lifetime;
-    const QJsonValue uid = o->value(QStringLiteral("uid"));
-    t.uid = uid.isDouble() ? QString::number(qint64(uid.toDouble())) : uid.toString();
+    t.uid = kit::json::numberOrStringAsText(*o, QStringLiteral("uid")).value_or(QString());
     return t;
 }
 
@@ -100,8 +101,8 @@ std::optional<QString> SHSTokenAnswer::parseOpenId(const QByteArray& body, const
     const auto o = unwrapOpenIdAnswer(body);
     if (!o || o->contains(QStringLiteral("error")))
         return std::nullopt;
-    const QJsonValue client = o->value(QStringLiteral("client_id"));
-    const QString clientText = client.isDouble() ? QString::number(qint64(client.toDouble())) : client.toString();
+    // A numeric id that is not a whole number below 2^53 cannot be ours.
+    const QString clientText = kit::json::numberOrStringAsText(*o, QStringLiteral("client_id")).value_or(QString());
     if (clientId.isEmpty() || clientText != clientId)
         return std::nullopt;
     const QString openId = o->value(QStringLiteral("openid")).toString();
