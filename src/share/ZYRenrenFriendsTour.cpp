@@ -108,7 +108,10 @@ void registerRenrenFriendsTour()
                 ctx.shot(QStringLiteral("745-share-renren-friends-loading"));
             else
                 ctx.fail(QStringLiteral("no loading panel over the friends dialog"));
-            ctx.driver().waitFor([nav] { return dialogOn(nav) && !dialogOn(nav)->webView()->isLoading(); }, kLoadMs);
+            // Left while it loads: the load stops with the screen.
+            if (SHSRenrenAddFridendsController* d = dialogOn(nav))
+                d->back();
+            ctx.settle();
             postToServiceAdmin(ctx, QStringLiteral("/admin/sns/renren/faults/clear"), {});
         }
 
