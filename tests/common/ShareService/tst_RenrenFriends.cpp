@@ -6,7 +6,6 @@
 #include "app/chrome/LoadingView.h"
 #include "common/ShareService/RenRenSharer.h"
 #include "common/ShareService/SHSRenrenAddFridendsController.h"
-#include "kit/core/Log.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationItem.h"
@@ -25,17 +24,17 @@ private slots:
     void init()
     {
         QVERIFY(m_service.start());
-        m_log.clear();
-        kit::Log::setCapture(&m_log);
+        m_log = std::make_unique<LogCapture>();
         m_host = std::make_unique<Host>();
-        m_recorder = Recorder();
     }
     void cleanup()
     {
         delete m_sharer;
+        m_sharer = nullptr;
         m_host.reset();
-        kit::Log::setCapture(nullptr);
+        m_log.reset();
         m_service.stop();
+        m_recorder = Recorder();
     }
 
     void opensInTheStackAndBackLeavesIt()
@@ -83,7 +82,7 @@ private slots:
         QTRY_COMPARE(m_host->navigation->viewControllers().size(), 1);
         QCOMPARE(m_host->navigation->topViewController(), m_host->root);
         QVERIFY(m_service.received(QStringLiteral("renren"), QStringLiteral("dialog/friends/follow")).isEmpty());
-        QVERIFY2(!m_log.contains(token), qPrintable(m_log));
+        QVERIFY2(!m_log->text.contains(token), qPrintable(m_log->text));
     }
 
     // Following lands on the server and the dialog closes itself on the callback; no request of
@@ -115,7 +114,7 @@ private slots:
             QVERIFY2(!referer.contains(token) && !referer.contains(encoded) && !referer.contains("access_token"),
                      qPrintable(r.value("endpoint").toString() + QStringLiteral(": ") + referer));
         }
-        QVERIFY2(!m_log.contains(token) && !m_log.contains(encoded), qPrintable(m_log));
+        QVERIFY2(!m_log->text.contains(token) && !m_log->text.contains(encoded), qPrintable(m_log->text));
     }
 
     // Addresses that are not the widget site's pages are refused before anything is asked of them.
@@ -225,7 +224,7 @@ private:
     std::unique_ptr<Host> m_host;
     Recorder m_recorder;
     RenRenSharer* m_sharer = nullptr;
-    QString m_log;
+    std::unique_ptr<LogCapture> m_log;
 };
 
 int main(int argc, char** argv)
