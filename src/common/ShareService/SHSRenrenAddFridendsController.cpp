@@ -79,7 +79,7 @@ void SHSRenrenAddFridendsController::loadView()
     m_webView = new kit::WebView(view()->bounds());
     m_webView->setObjectName(QStringLiteral("addFriendsWebView"));
     m_webView->setAutoresizingMask(FlexibleSize);
-    m_webView->setSendsReferrer(false);
+    m_webView->setAddressPrivate(true);
     m_webView->setDelegate(this);
     view()->addSubview(m_webView);
 }

@@ -97,6 +97,18 @@ private slots:
         QVERIFY(d);
         QTRY_VERIFY_WITH_TIMEOUT(loaded(d), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_service.received("renren", "dialog/friends/style.css").isEmpty(), 10000);
+        // What the page writes to its console names its address: none of it reaches Qt's log.
+        static QString qtLog;
+        qtLog.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+            qtLog += QString::fromUtf8(c.file ? c.file : "") + u' ' + m + u'\n';
+        });
+        const QString answer = d->webView()->stringByEvaluatingJavaScriptFromString(
+            QStringLiteral("console.error('at ' + location.href); 'done'"));
+        qInstallMessageHandler(previous);
+        QCOMPARE(answer, QStringLiteral("done"));
+        QVERIFY2(!qtLog.contains(QStringLiteral("access_token")), qPrintable(qtLog));
+
         QPointer<SHSRenrenAddFridendsController> guard(d);
         d->webView()->evaluateJavaScript(QStringLiteral("document.getElementById('follow').click()"), {});
         QTRY_VERIFY_WITH_TIMEOUT(m_host->navigation->topViewController() == m_host->root, 20000);
