@@ -2,6 +2,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <climits>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -10,9 +13,11 @@ bool isSuccessStatus(int status)
     return status >= 200 && status < 300;
 }
 
+// A body read as JSON.
 struct Json {
     QJsonDocument doc;
     bool readable = false; // parsed without error as a list or an object
+    QJsonObject object() const { return doc.object(); }
 };
 
 Json parse(const QByteArray& body)
@@ -24,37 +29,52 @@ Json parse(const QByteArray& body)
     return json;
 }
 
-// Sina Weibo's error code: 0 when the answer has none, -1 when it is not a number.
-int sinaErrorCode(const QJsonObject& answer)
+// A code sent as a whole number an int holds; a text, a fraction or a huge number is no code
+// (QJsonValue::toInt would read 0.5 and 1e300 as 0, a success).
+std::optional<int> codeOf(const QJsonValue& value)
 {
-    const QJsonValue code = answer.value(QStringLiteral("error_code"));
-    if (code.isDouble())
-        return code.toInt();
-    return answer.contains(QStringLiteral("error_code")) ? -1 : 0;
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < INT_MIN || d > INT_MAX)
+        return std::nullopt;
+    return int(d);
 }
 
-bool sinaOk(const SHSShareReply& reply, const Json& json, int errorCode)
+struct SinaAnswer {
+    bool ok = false;
+    std::optional<int> code;
+};
+
+// Success is a 2xx JSON object with neither "error" nor "error_code".
+SinaAnswer readSina(const SHSShareReply& reply)
 {
-    return !reply.transportFailed && isSuccessStatus(reply.status) && json.doc.isObject() && json.readable
-        && !json.doc.object().contains(QStringLiteral("error")) && errorCode == 0;
+    const Json json = parse(reply.body);
+    const QJsonObject o = json.object();
+    return {isSuccessStatus(reply.status) && json.doc.isObject() && !o.contains(QStringLiteral("error"))
+                && !o.contains(QStringLiteral("error_code")),
+            codeOf(o.value(QStringLiteral("error_code")))};
 }
 
 } // namespace
 
 SHSShareVerdict SHSShareAnswer::sinaWeibo(const SHSShareReply& reply)
 {
-    const Json json = parse(reply.body);
-    const int code = sinaErrorCode(json.doc.object());
-    if (sinaOk(reply, json, code))
+    if (reply.transportFailed)
+        return {};
+    const SinaAnswer answer = readSina(reply);
+    if (answer.ok)
         return {true, false};
-    return {false, code == 21332 || code == 21327 || code == 21315};
+    // Invalid, expired and timed-out tokens.
+    return {false, answer.code == 21332 || answer.code == 21327 || answer.code == 21315};
 }
 
 SHSShareVerdict SHSShareAnswer::sinaWeiboFollow(const SHSShareReply& reply)
 {
-    const Json json = parse(reply.body);
-    const int code = sinaErrorCode(json.doc.object());
-    return {sinaOk(reply, json, code), code == 21332};
+    if (reply.transportFailed)
+        return {};
+    const SinaAnswer answer = readSina(reply);
+    return {answer.ok, !answer.ok && answer.code == 21332};
 }
 
 SHSShareVerdict SHSShareAnswer::tencentWeibo(const SHSShareReply& reply)
@@ -65,29 +85,34 @@ SHSShareVerdict SHSShareAnswer::tencentWeibo(const SHSShareReply& reply)
     const Json json = parse(reply.body);
     if (!json.readable)
         return {};
-    const QJsonValue code = json.doc.object().value(QStringLiteral("errcode"));
-    if (json.doc.isArray() || code.isUndefined() || (code.isDouble() && code.toInt() == 0))
+    const QJsonValue errcode = json.object().value(QStringLiteral("errcode"));
+    const std::optional<int> code = codeOf(errcode);
+    if (json.doc.isArray() || errcode.isUndefined() || code == 0)
         return {true, false};
-    return {false, code.toInt() == 1};
+    return {false, code == 1};
 }
 
 SHSShareVerdict SHSShareAnswer::qqZone(const SHSShareReply& reply)
 {
+    if (reply.transportFailed)
+        return {};
     const Json json = parse(reply.body);
-    const QJsonValue ret = json.doc.object().value(QStringLiteral("ret"));
-    if (!reply.transportFailed && isSuccessStatus(reply.status) && json.doc.isObject() && json.readable && ret.isDouble()
-        && ret.toInt() == 0)
+    const std::optional<int> ret = codeOf(json.object().value(QStringLiteral("ret")));
+    if (isSuccessStatus(reply.status) && json.doc.isObject() && ret == 0)
         return {true, false};
-    return {false, !reply.transportFailed && ret.isDouble() && ret.toInt() == 100013};
+    // Only 100013 says the token is no longer taken; other failures keep the binding.
+    return {false, ret == 100013};
 }
 
 SHSShareVerdict SHSShareAnswer::renren(const SHSShareReply& reply)
 {
+    if (reply.transportFailed)
+        return {};
     const Json json = parse(reply.body);
-    const QJsonObject o = json.doc.object();
+    const QJsonObject o = json.object();
     const bool errorAnswer = o.contains(QStringLiteral("error")) || o.contains(QStringLiteral("error_code"))
         || o.contains(QStringLiteral("error_msg"));
-    if (!reply.transportFailed && isSuccessStatus(reply.status) && json.readable && !errorAnswer)
+    if (isSuccessStatus(reply.status) && json.readable && !errorAnswer)
         return {true, false};
-    return {false, !reply.transportFailed && errorAnswer};
+    return {false, errorAnswer};
 }
