@@ -24,9 +24,6 @@
 #include "kit/ui/Transition.h"
 #include "kit/ui/Window.h"
 
-#include <QBuffer>
-#include <QPainter>
-
 using namespace kit::ui;
 
 namespace {
@@ -583,21 +580,7 @@ bool ZYRootViewController::showEmailPicker()
 kit::MailComposeViewController* ZYRootViewController::makeEmailComposer()
 {
     kit::MailComposeViewController* composer = m_share->newMailComposer(emailSubject(), composeEmailTextContent());
-    const QImage picture = recommendPicture();
-    if (!picture.isNull()) {
-        // JPEG has no transparency: the picture goes onto white first.
-        QImage flat(picture.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        {
-            QPainter p(&flat);
-            p.drawImage(0, 0, picture);
-        }
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        if (flat.save(&buffer, "JPEG", 50))
-            composer->addAttachmentDataMimeTypeFileName(jpeg, QStringLiteral("image/jpeg"), QStringLiteral("sns_plenx.jpg"));
-    }
+    ZYShareViaSheet::attachJpeg(composer, recommendPicture(), QStringLiteral("sns_plenx.jpg"));
     return composer;
 }
 

@@ -1,5 +1,6 @@
 #include "headlines/ZYTopScrollViewController.h"
 
+#include "app/chrome/ZYCollectNotice.h"
 #include "app/chrome/ZYScreenOpeners.h"
 #include "app/chrome/ZYShareViaSheet.h"
 #include "app/chrome/ZYToolbarSupport.h"
@@ -10,7 +11,6 @@
 #include "kit/core/Resources.h"
 #include "kit/core/Template.h"
 #include "kit/overlays/OverlayView.h"
-#include "kit/overlays/ProgressHUD.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
@@ -369,15 +369,7 @@ void ZYTopScrollViewController::favorite()
     ZYAppDataController& user = ZYAppDataController::dataController();
     const bool marked = !user.isTopMarked(*top);
     user.setTopMarked(*top, marked);
-    QWidget* host = navigationController() ? navigationController()->view() : kit::OverlayView::windowOf(view());
-    if (host) {
-        if (marked)
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_collect_success.png"), QStringLiteral("收藏成功"),
-                                         kit::ProgressHUD::kConfirmationNoticeSeconds);
-        else
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_uncollect_success.png"),
-                                         QStringLiteral("取消收藏成功"), kit::ProgressHUD::kConfirmationNoticeSeconds);
-    }
+    showCollectNotice(navigationController() ? navigationController()->view() : kit::OverlayView::windowOf(view()), marked);
     updateToolbarItem_Favorite();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/chrome/AdjustFontSize.h"
 #include "app/chrome/ZYSchoolTabBarController.h"
+#include "app/chrome/ZYCollectNotice.h"
 #include "app/chrome/ZYScreenOpeners.h"
 #include "app/chrome/ZYShareViaSheet.h"
 #include "app/chrome/ZYTabBarControllerSupport.h"
@@ -274,14 +275,7 @@ void ZYSchoolOverviewViewController::mark()
     ZYAppDataController& user = ZYAppDataController::dataController();
     const bool marked = !user.isSchoolMarked(m_school.IndexID);
     user.setSchoolMarked(m_school.IndexID, marked);
-    if (QWidget* host = noticeHost()) {
-        if (marked)
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_collect_success.png"), QStringLiteral("收藏成功"),
-                                         kit::ProgressHUD::kConfirmationNoticeSeconds);
-        else
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_uncollect_success.png"),
-                                         QStringLiteral("取消收藏成功"), kit::ProgressHUD::kConfirmationNoticeSeconds);
-    }
+    showCollectNotice(noticeHost(), marked);
     refreshButtons();
 }
 

@@ -1,5 +1,6 @@
 #include "schools/ZYSchoolThumbsBrowser.h"
 
+#include "app/chrome/ZYCollectNotice.h"
 #include "app/chrome/ZYScreenOpeners.h"
 #include "app/chrome/ZYShareViaSheet.h"
 #include "app/chrome/ZYToolbarSupport.h"
@@ -17,8 +18,6 @@
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/Transition.h"
 #include "schools/ZYSchoolThumbsPhotoSource.h"
-
-#include <QBuffer>
 
 using namespace kit::ui;
 
@@ -130,14 +129,7 @@ void ZYSchoolThumbsBrowser::collect()
     ZYAppDataController& user = ZYAppDataController::dataController();
     const bool marked = !user.isImageMarked(*image);
     user.setImageMarked(*image, marked);
-    if (QWidget* host = noticeHost()) {
-        if (marked)
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_collect_success.png"), QStringLiteral("收藏成功"),
-                                         kit::ProgressHUD::kConfirmationNoticeSeconds);
-        else
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_uncollect_success.png"),
-                                         QStringLiteral("取消收藏成功"), kit::ProgressHUD::kConfirmationNoticeSeconds);
-    }
+    showCollectNotice(noticeHost(), marked);
     updateCollectButton();
 }
 
@@ -219,14 +211,7 @@ void ZYSchoolThumbsBrowser::showEmailPicker()
     m_share->presentMail([&] {
         kit::MailComposeViewController* composer = m_share->newMailComposer(source->composeEmailSubjectAtIndex(i),
                                                                             source->composeEmailTextContentAtIndex(i));
-        const QImage picture = shownPicture();
-        if (!picture.isNull()) {
-            QByteArray jpeg;
-            QBuffer buffer(&jpeg);
-            buffer.open(QIODevice::WriteOnly);
-            if (picture.save(&buffer, "JPEG", 50))
-                composer->addAttachmentDataMimeTypeFileName(jpeg, QStringLiteral("image/jpeg"), QStringLiteral("image.jpg"));
-        }
+        ZYShareViaSheet::attachJpeg(composer, shownPicture(), QStringLiteral("image.jpg"));
         return composer;
     });
 }

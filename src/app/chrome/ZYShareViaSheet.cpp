@@ -5,6 +5,10 @@
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+
 ZYShareViaSheet::ZYShareViaSheet(kit::ui::ViewController* screen, Choices choices)
     : QObject(screen), m_screen(screen), m_choices(std::move(choices))
 {
@@ -88,6 +92,24 @@ kit::MessageComposeViewController* ZYShareViaSheet::newMessageComposer(const QSt
     composer->setBody(body);
     m_message = composer;
     return composer;
+}
+
+void ZYShareViaSheet::attachJpeg(kit::MailComposeViewController* composer, const QImage& picture, const QString& fileName)
+{
+    if (picture.isNull())
+        return;
+    // JPEG has no transparency: the picture goes onto white first.
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    {
+        QPainter p(&flat);
+        p.drawImage(0, 0, picture);
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (flat.save(&buffer, "JPEG", 50))
+        composer->addAttachmentDataMimeTypeFileName(jpeg, QStringLiteral("image/jpeg"), fileName);
 }
 
 kit::AlertView* ZYShareViaSheet::newNoMailAlert(kit::AlertViewDelegate* delegate)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 
+class QImage;
 class QWidget;
 
 namespace kit {
@@ -53,6 +54,8 @@ public:
     // Presents it when this machine can send texts; else nothing.
     bool presentMessage(const std::function<kit::MessageComposeViewController*()>& make);
 
+    // Attaches the picture as a JPEG (quality 50) when it has one.
+    static void attachJpeg(kit::MailComposeViewController* composer, const QImage& picture, const QString& fileName);
     static kit::AlertView* newNoMailAlert(kit::AlertViewDelegate* delegate = nullptr);
     static QStringList buttonTitles();
 
