@@ -93,6 +93,7 @@ void serve(SocialNetworks::State& state, const QString& network, const QString& 
                               {QStringLiteral("fields"), fieldsOf(req)},
                               {QStringLiteral("files"), filesOf(req)},
                               {QStringLiteral("signature"), QString()},
+                              {QStringLiteral("referer"), QString::fromStdString(req.get_header_value("Referer"))},
                               {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
     std::optional<SocialNetworks::Fault> fault;
     {
@@ -204,6 +205,7 @@ void SocialNetworks::install(httplib::Server& server)
     installTencent(*m_state, server);
     installQzone(*m_state, server);
     installRenren(*m_state, server);
+    installRenrenFriends(*m_state, server);
     installSinaShare(*m_state, server);
     installTencentShare(*m_state, server);
     installQzoneShare(*m_state, server);

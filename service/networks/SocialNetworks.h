@@ -49,7 +49,7 @@ public:
 
     // Every request a network received, oldest first: {"method", "path", "endpoint", "fields",
     // "files": [{"name", "filename", "type", "size"}], "signature": "" | "valid" | "invalid: why",
-    // "status"}.
+    // "referer", "status"}.
     QList<QJsonObject> received(const QString& network) const;
     void clearReceived(const QString& network = QString());
 

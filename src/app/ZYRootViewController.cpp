@@ -4,6 +4,7 @@
 #include "app/ZYGuideViewController.h"
 #include "app/ZYScreenRegistry.h"
 #include "app/chrome/ZYScreenOpeners.h"
+#include "app/chrome/ZYShareViaSheet.h"
 #include "headlines/ZYTopScrollViewController.h"
 #include "headlines/ZYTopSubscribedTableViewController.h"
 #include "headlines/ZYTopGlobalTableViewController.h"
@@ -22,9 +23,6 @@
 #include "kit/ui/Switch.h"
 #include "kit/ui/Transition.h"
 #include "kit/ui/Window.h"
-
-#include <QBuffer>
-#include <QPainter>
 
 using namespace kit::ui;
 
@@ -67,7 +65,12 @@ const QString kRecommendBody = QStringLiteral(
 
 } // namespace
 
-ZYRootViewController::ZYRootViewController(QObject* parent) : ViewController(parent) {}
+ZYRootViewController::ZYRootViewController(QObject* parent)
+    : ViewController(parent),
+      m_share(new ZYShareViaSheet(this, {[this] { showSNSPicker(); }, [this] { showEmailPicker(); },
+                                         [this] { showSMSPicker(); }}))
+{
+}
 
 ZYRootViewController::~ZYRootViewController()
 {
@@ -77,8 +80,6 @@ ZYRootViewController::~ZYRootViewController()
         if (alert)
             alert->setDelegate(nullptr);
     }
-    if (m_sheet)
-        m_sheet->setDelegate(nullptr);
 }
 
 // --- layout ----------------------------------------------------------------------------------
@@ -544,24 +545,10 @@ QImage ZYRootViewController::recommendPicture()
 
 void ZYRootViewController::showActionSheet()
 {
-    auto* sheet = new kit::ActionSheet(QString(), this, QStringLiteral("取消"), QString(),
-                                       {QStringLiteral("通过社交网络"), QStringLiteral("通过电子邮件"), QStringLiteral("通过短信")});
-    m_sheet = sheet;
-    sheet->showInView(view());
+    m_share->showInView(view());
 }
 
-void ZYRootViewController::actionSheetDidDismissWithButtonIndex(kit::ActionSheet* actionSheet, int buttonIndex)
-{
-    const int n = actionSheet->numberOfButtons();
-    if (buttonIndex == n - 1)
-        return;
-    if (buttonIndex == n - 2)
-        showSMSPicker();
-    else if (buttonIndex == n - 3)
-        showEmailPicker();
-    else if (buttonIndex == n - 4)
-        showSNSPicker();
-}
+kit::ActionSheet* ZYRootViewController::actionSheet() const { return m_share->sheet(); }
 
 void ZYRootViewController::showSNSPicker()
 {
@@ -583,63 +570,26 @@ void ZYRootViewController::showSNSPicker()
 
 bool ZYRootViewController::showEmailPicker()
 {
-    if (!kit::MailComposeViewController::canSendMail()) {
-        auto* alert = new kit::AlertView(QString(), QStringLiteral("请先设置邮件账户"), this, QStringLiteral("确定"));
+    return m_share->presentMail([this] { return makeEmailComposer(); }, [this](kit::AlertView* alert) {
+        alert->setDelegate(this);
         alert->setTag(kNoMailAlertTag);
         showAlert(alert);
-        return false;
-    }
-    presentModalViewController(makeEmailComposer(), true);
-    return true;
+    });
 }
 
 kit::MailComposeViewController* ZYRootViewController::makeEmailComposer()
 {
-    auto* composer = new kit::MailComposeViewController;
-    composer->setMailComposeDelegate(this);
-    const QImage picture = recommendPicture();
-    if (!picture.isNull()) {
-        // JPEG has no transparency: the picture goes onto white first.
-        QImage flat(picture.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        {
-            QPainter p(&flat);
-            p.drawImage(0, 0, picture);
-        }
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        if (flat.save(&buffer, "JPEG", 50))
-            composer->addAttachmentDataMimeTypeFileName(jpeg, QStringLiteral("image/jpeg"), QStringLiteral("sns_plenx.jpg"));
-    }
-    composer->setSubject(emailSubject());
-    composer->setMessageBodyIsHTML(composeEmailTextContent(), true);
+    kit::MailComposeViewController* composer = m_share->newMailComposer(emailSubject(), composeEmailTextContent());
+    ZYShareViaSheet::attachJpeg(composer, recommendPicture(), QStringLiteral("sns_plenx.jpg"));
     return composer;
 }
 
 void ZYRootViewController::showSMSPicker()
 {
-    if (!kit::MessageComposeViewController::canSendText())
-        return;
-    presentModalViewController(makeSMSComposer(), true);
+    m_share->presentMessage([this] { return makeSMSComposer(); });
 }
 
 kit::MessageComposeViewController* ZYRootViewController::makeSMSComposer()
 {
-    auto* composer = new kit::MessageComposeViewController;
-    composer->setMessageComposeDelegate(this);
-    composer->setBody(composeSMSTextContent());
-    return composer;
-}
-
-void ZYRootViewController::mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController*,
-                                                                         kit::MailComposeResult, const QString&)
-{
-    dismissModalViewControllerAnimated(true);
-}
-
-void ZYRootViewController::messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController*,
-                                                                           kit::MessageComposeResult)
-{
-    dismissModalViewControllerAnimated(true);
+    return m_share->newMessageComposer(composeSMSTextContent());
 }

@@ -20,6 +20,7 @@ class BadgeView;
 class Button;
 class ImageView;
 } // namespace kit::ui
+class ZYShareViaSheet;
 
 // The home screen and root of the navigation stack: a full-screen picture with eight buttons,
 // the fresh-headline and update badges fed by the data sniffer, the update alerts, the
@@ -29,10 +30,7 @@ class ZYRootViewController : public kit::ui::ViewController,
                              public ZYTopDetailViewDataSource,
                              public ZYDataSnifferDelegate,
                              public kit::HttpRequestDelegate,
-                             public kit::AlertViewDelegate,
-                             public kit::ActionSheetDelegate,
-                             public kit::MailComposeViewControllerDelegate,
-                             public kit::MessageComposeViewControllerDelegate {
+                             public kit::AlertViewDelegate {
     Q_OBJECT
 public:
     enum ButtonTag {
@@ -114,7 +112,7 @@ public:
     QList<kit::AlertView*> visibleAlerts() const; // oldest first
     // Alerts raised and not yet shown: one alert is in front at a time, as on the phone.
     QList<kit::AlertView*> waitingAlerts() const;
-    kit::ActionSheet* actionSheet() const { return m_sheet; }
+    kit::ActionSheet* actionSheet() const;
     kit::ProgressHUD* progressHUD() const { return m_hud; }
 
     // ViewController
@@ -136,11 +134,6 @@ public:
     void requestFailed(kit::HttpRequest* request) override;
 
     void alertViewClickedButtonAtIndex(kit::AlertView* alertView, int buttonIndex) override;
-    void actionSheetDidDismissWithButtonIndex(kit::ActionSheet* actionSheet, int buttonIndex) override;
-    void mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController* controller,
-                                                       kit::MailComposeResult result, const QString& error) override;
-    void messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController* controller,
-                                                         kit::MessageComposeResult result) override;
 
 private:
     kit::ui::Button* setupButton(int tag);
@@ -170,5 +163,5 @@ private:
     QPointer<kit::ProgressHUD> m_hud; // lives with the window it covers
     QList<QPointer<kit::AlertView>> m_alerts;
     QList<QPointer<kit::AlertView>> m_waitingAlerts; // owned here until shown
-    QPointer<kit::ActionSheet> m_sheet;
+    ZYShareViaSheet* m_share;
 };

@@ -35,6 +35,11 @@ QString ZYAddSubscriptionViewController::checkImageName(bool checked)
     return checked ? QStringLiteral("search_selected.png") : QStringLiteral("search_unselected.png");
 }
 
+double ZYAddSubscriptionViewController::nameWidth()
+{
+    return ZYECNameCell::labelWidthBesideAccessory(Image::named(checkImageName(false)).size().width() + 20);
+}
+
 void ZYAddSubscriptionViewController::viewDidLoad()
 {
     setTitle(QStringLiteral("添加学校订阅"));
@@ -150,6 +155,7 @@ TableViewCell* ZYAddSubscriptionViewController::tableViewCellForRowAtIndexPath(T
         check->setBackgroundColor(Qt::transparent);
         connect(check, &Control::touchUpInside, this, [this, check] { checkButtonTapped(check); });
         cell->setAccessoryView(check);
+        cell->setLabelWidth(nameWidth());
     }
     const Entry* entry = entryAtRow(ip.row);
     if (!entry)
@@ -171,7 +177,7 @@ double ZYAddSubscriptionViewController::tableViewHeightForRowAtIndexPath(TableVi
     if (entry->height < 0) {
         const ZYSchool& s = entry->school;
         entry->height = s.E_Name.isEmpty() || s.S_Name.isEmpty() ? kFallbackRowHeight
-                                                                 : ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(s.E_Name, s.S_Name);
+                                                                 : ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(s.E_Name, s.S_Name, nameWidth());
     }
     return entry->height;
 }

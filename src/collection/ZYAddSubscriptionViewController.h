@@ -51,6 +51,8 @@ public:
     // The entry a row shows now.
     const Entry* entryAtRow(int row) const;
     static QString checkImageName(bool checked);
+    // The names' width, short of the check button.
+    static double nameWidth();
 
     // Table.
     int tableViewNumberOfRowsInSection(kit::ui::TableView* tableView, int section) override;

@@ -1,8 +1,6 @@
 #include "collection/ZYCollectedSchoolsViewController.h"
 
 #include "app/chrome/ZYScreenOpeners.h"
-#include "app/chrome/ZYTabBarControllerSupport.h"
-#include "collection/ZYCollectedEmptyView.h"
 #include "data/ZYAppDataController.h"
 #include "data/ZYDataController.h"
 #include "kit/ui/Font.h"
@@ -11,18 +9,12 @@
 
 using namespace kit::ui;
 
-ZYCollectedSchoolsViewController::ZYCollectedSchoolsViewController(QObject* parent) : ViewController(parent)
+ZYCollectedSchoolsViewController::ZYCollectedSchoolsViewController(QObject* parent)
+    : ZYCollectedListViewController(QStringLiteral("学校"), QStringLiteral("collectedSchoolsTable"), kRowHeight, parent)
 {
-    setTitle(QStringLiteral("学校"));
 }
 
 ZYCollectedSchoolsViewController::~ZYCollectedSchoolsViewController() = default;
-
-void ZYCollectedSchoolsViewController::loadView()
-{
-    ViewController::loadView();
-    m_tableView = addCollectedTable(view(), QStringLiteral("collectedSchoolsTable"), kRowHeight, this, this);
-}
 
 void ZYCollectedSchoolsViewController::viewWillAppear(bool)
 {
@@ -40,27 +32,20 @@ void ZYCollectedSchoolsViewController::updateSchoolCollections(bool hideWhenEmpt
         if (school.IndexID != 0) // a school the catalogue no longer has is skipped
             m_schoolCollections.append(school);
     }
-    if (!m_tableView)
-        return;
-    if (hideWhenEmpty)
-        m_tableView->setHidden(m_schoolCollections.isEmpty());
-    m_tableView->reloadData();
+    showList(hideWhenEmpty, m_schoolCollections.isEmpty());
 }
 
-void ZYCollectedSchoolsViewController::setEditing(bool editing, bool animated)
+void ZYCollectedSchoolsViewController::takeRowForDeletion(int row)
 {
-    const bool was = isEditing();
-    ViewController::setEditing(editing, animated);
-    if (m_tableView)
-        m_tableView->setEditing(editing, animated);
-    if (was && !editing) {
-        ZYAppDataController& user = ZYAppDataController::dataController();
-        for (qint32 id : std::as_const(m_deleted))
-            user.setSchoolMarked(id, false);
-        m_deleted.clear();
-        // An emptied table stays in view until the tab is selected again.
-        updateSchoolCollections(false);
-    }
+    m_deleted.append(m_schoolCollections.takeAt(row).IndexID);
+}
+
+void ZYCollectedSchoolsViewController::commitDeletions()
+{
+    ZYAppDataController& user = ZYAppDataController::dataController();
+    for (qint32 id : std::as_const(m_deleted))
+        user.setSchoolMarked(id, false);
+    m_deleted.clear();
 }
 
 TableViewCell* ZYCollectedSchoolsViewController::tableViewCellForRowAtIndexPath(TableView* tableView,
@@ -83,25 +68,10 @@ TableViewCell* ZYCollectedSchoolsViewController::tableViewCellForRowAtIndexPath(
     return cell;
 }
 
-void ZYCollectedSchoolsViewController::tableViewCommitEditingStyleForRowAtIndexPath(TableView* tableView,
-                                                                                    TableViewCellEditingStyle style,
-                                                                                    const IndexPath& indexPath)
-{
-    if (style != TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= m_schoolCollections.size())
-        return;
-    const qint32 id = m_schoolCollections.takeAt(indexPath.row).IndexID;
-    tableView->deleteRowsAtIndexPaths({indexPath}, TableViewRowAnimation::Fade);
-    if (isEditing())
-        m_deleted.append(id);
-    else
-        ZYAppDataController::dataController().setSchoolMarked(id, false); // a swipe deletes at once
-}
-
 void ZYCollectedSchoolsViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    ViewController* collection = zyCollectionTabBarController();
-    NavigationController* nav = collection ? collection->navigationController() : navigationController();
+    NavigationController* nav = collectionNavigation();
     if (!nav || indexPath.row < 0 || indexPath.row >= m_schoolCollections.size())
         return;
     ZYScreenOpeners::openSchoolDetail(m_schoolCollections.at(indexPath.row).IndexID, nav);

@@ -1,26 +1,18 @@
 #include "collection/ZYCollectedTopsViewController.h"
 
-#include "app/chrome/ZYTabBarControllerSupport.h"
-#include "collection/ZYCollectedEmptyView.h"
-#include "data/ZYAppDataController.h"
 #include "collection/ZYCollectedTopCell.h"
+#include "data/ZYAppDataController.h"
 #include "headlines/ZYTopScrollViewController.h"
 #include "kit/ui/NavigationController.h"
 
 using namespace kit::ui;
 
-ZYCollectedTopsViewController::ZYCollectedTopsViewController(QObject* parent) : ViewController(parent)
+ZYCollectedTopsViewController::ZYCollectedTopsViewController(QObject* parent)
+    : ZYCollectedListViewController(QStringLiteral("最头条"), QStringLiteral("collectedTopsTable"), ZYTopCell::kHeight, parent)
 {
-    setTitle(QStringLiteral("最头条"));
 }
 
 ZYCollectedTopsViewController::~ZYCollectedTopsViewController() = default;
-
-void ZYCollectedTopsViewController::loadView()
-{
-    ViewController::loadView();
-    m_tableView = addCollectedTable(view(), QStringLiteral("collectedTopsTable"), ZYTopCell::kHeight, this, this);
-}
 
 void ZYCollectedTopsViewController::viewWillAppear(bool)
 {
@@ -34,31 +26,20 @@ void ZYCollectedTopsViewController::updateTopCollections()
     m_topCollections.removeIf([this](const ZYTop& top) {
         return std::any_of(m_deleted.begin(), m_deleted.end(), [&](const ZYTop& d) { return d.indexID == top.indexID; });
     });
-    showList(true);
+    showList(true, m_topCollections.isEmpty());
 }
 
-void ZYCollectedTopsViewController::showList(bool hideWhenEmpty)
+void ZYCollectedTopsViewController::takeRowForDeletion(int row)
 {
-    if (!m_tableView)
-        return;
-    if (hideWhenEmpty)
-        m_tableView->setHidden(m_topCollections.isEmpty());
-    m_tableView->reloadData();
+    m_deleted.append(m_topCollections.takeAt(row));
 }
 
-void ZYCollectedTopsViewController::setEditing(bool editing, bool animated)
+void ZYCollectedTopsViewController::commitDeletions()
 {
-    const bool was = isEditing();
-    ViewController::setEditing(editing, animated);
-    if (m_tableView)
-        m_tableView->setEditing(editing, animated);
-    if (was && !editing) {
-        ZYAppDataController& user = ZYAppDataController::dataController();
-        for (const ZYTop& top : std::as_const(m_deleted))
-            user.setTopMarked(top, false);
-        m_deleted.clear();
-        updateTopCollections();
-    }
+    ZYAppDataController& user = ZYAppDataController::dataController();
+    for (const ZYTop& top : std::as_const(m_deleted))
+        user.setTopMarked(top, false);
+    m_deleted.clear();
 }
 
 std::optional<ZYTop> ZYCollectedTopsViewController::topAtIndex(int index)
@@ -84,30 +65,10 @@ TableViewCell* ZYCollectedTopsViewController::tableViewCellForRowAtIndexPath(Tab
     return cell;
 }
 
-double ZYCollectedTopsViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath&)
-{
-    return ZYTopCell::kHeight;
-}
-
-void ZYCollectedTopsViewController::tableViewCommitEditingStyleForRowAtIndexPath(TableView* tableView,
-                                                                                TableViewCellEditingStyle style,
-                                                                                const IndexPath& indexPath)
-{
-    if (style != TableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= m_topCollections.size())
-        return;
-    m_deleted.append(m_topCollections.takeAt(indexPath.row));
-    tableView->deleteRowsAtIndexPaths({indexPath}, TableViewRowAnimation::Fade);
-    // A swipe outside the manage mode deletes at once.
-    if (!isEditing()) {
-        ZYAppDataController::dataController().setTopMarked(m_deleted.takeLast(), false);
-    }
-}
-
 void ZYCollectedTopsViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
 {
     tableView->deselectRowAtIndexPath(indexPath, true);
-    ViewController* collection = zyCollectionTabBarController();
-    NavigationController* nav = collection ? collection->navigationController() : navigationController();
+    NavigationController* nav = collectionNavigation();
     if (!nav || indexPath.row < 0 || indexPath.row >= m_topCollections.size())
         return;
     auto* reader = new ZYTopScrollViewController(this, indexPath.row);

@@ -21,6 +21,7 @@ using namespace kit::ui;
 
 namespace {
 const char* const kIndexIDProperty = "subscriptionIndexID";
+const double kNameWidth = ZYECNameCell::labelWidthBesideAccessory(ZYECNameCell::kDisclosureAccessoryWidth);
 
 Button* imageButton(const QString& image, const QString& name)
 {
@@ -200,7 +201,8 @@ double ZYSubscriptionTableViewController::rowHeightFor(const Subscription& s)
 {
     if (!s.school || s.school->E_Name.isEmpty() || s.school->S_Name.isEmpty())
         return kFallbackRowHeight;
-    return ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(s.school->E_Name, s.school->S_Name);
+    return ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(s.school->E_Name, s.school->S_Name,
+                                                                           kNameWidth);
 }
 
 int ZYSubscriptionTableViewController::tableViewNumberOfRowsInSection(TableView*, int)
@@ -212,8 +214,10 @@ TableViewCell* ZYSubscriptionTableViewController::tableViewCellForRowAtIndexPath
 {
     const QString identifier = QString::fromLatin1(kCellIdentifier);
     auto* cell = static_cast<ZYECNameCell*>(table->dequeueReusableCellWithIdentifier(identifier));
-    if (!cell)
+    if (!cell) {
         cell = new ZYECNameCell(identifier);
+        cell->setLabelWidth(kNameWidth);
+    }
     cell->setSelectionStyle(TableViewCellSelectionStyle::Blue);
     cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     if (ip.row >= 0 && ip.row < m_subscriptions.size()) {

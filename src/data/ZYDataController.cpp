@@ -221,9 +221,15 @@ QList<ZYSchool> ZYDataController::getSchoolsWithChineseNames(const QStringList& 
 
 QList<ZYSchool> ZYDataController::getSchoolsWithKeyword(const QString& keyword)
 {
-    const QString pattern = QStringLiteral("%") + keyword + QStringLiteral("%");
-    const QString sql =
-        QStringLiteral("select * from %1 where S_Name like ? or E_Name like ? order by rowid").arg(tableName());
+    // The keyword's own % and _ are letters, not wildcards.
+    QString literal = keyword;
+    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    const QString pattern = QStringLiteral("%") + literal + QStringLiteral("%");
+    const QString sql = QStringLiteral("select * from %1 where S_Name like ? escape '\\' or E_Name like ? escape '\\' "
+                                       "order by rowid")
+                            .arg(tableName());
     return schools(sql, {pattern, pattern});
 }
 

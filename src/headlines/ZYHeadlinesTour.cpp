@@ -7,10 +7,9 @@
 #include "headlines/ZYTopScrollViewController.h"
 #include "headlines/ZYTopSubscribedTableViewController.h"
 #include "headlines/ZYTopTabViewController.h"
+#include "kit/automation/ServiceAdmin.h"
 #include "kit/automation/Tour.h"
-#include "kit/core/BuildSettings.h"
 #include "kit/overlays/ActionSheet.h"
-#include "kit/platform/HttpRequest.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
@@ -18,7 +17,6 @@
 #include "kit/web/MessageComposeViewController.h"
 #include "kit/web/WebView.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <utility>
@@ -33,38 +31,17 @@ const QString kGlobalVerb = QStringLiteral("getNewsByPublishDateRange");
 const QString kSchoolsVerb = QStringLiteral("getNewsByPublishDateRangeForSchools");
 constexpr qint32 kSchoolWithoutHeadlines = 99999999; // in no catalogue: no headline names it
 
-// The local content service holds or fails answers on request (its loopback admin interface), so
-// the loading states and the failure notice can be shot as they really come. A service elsewhere
-// refuses; the steps then shoot what they can.
-bool adminPost(TourContext& ctx, const QString& path, const QJsonObject& body)
-{
-    const QString base = kit::BuildSettings::shared().contentServiceBaseURL();
-    auto* request = new kit::HttpRequest(QUrl(base + path));
-    request->setPostBody(QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
-    request->setTimeoutSeconds(5);
-    auto done = std::make_shared<int>(0); // 0 running, 1 accepted, -1 refused
-    QObject::connect(request, &kit::HttpRequest::didFinish, request, [done](kit::HttpRequest* r) {
-        *done = r->responseStatusCode() >= 200 && r->responseStatusCode() < 300 ? 1 : -1;
-    });
-    QObject::connect(request, &kit::HttpRequest::didFail, request, [done](kit::HttpRequest*) { *done = -1; });
-    request->start();
-    ctx.driver().waitFor([done] { return *done != 0; }, 6000);
-    return *done == 1;
-}
-
+// The local content service holds or fails answers on request, so the loading states and the
+// failure notice can be shot as they really come. A service elsewhere refuses; the steps then
+// shoot what they can.
 bool holdAnswers(TourContext& ctx, const QString& verb, int milliseconds)
 {
-    return adminPost(ctx, QStringLiteral("/admin/faults"), QJsonObject{{"verb", verb}, {"delayMs", milliseconds}});
+    return setServiceFault(ctx, verb, QJsonObject{{"delayMs", milliseconds}});
 }
 
 bool failAnswers(TourContext& ctx, const QString& verb)
 {
-    return adminPost(ctx, QStringLiteral("/admin/faults"), QJsonObject{{"verb", verb}, {"dropConnection", true}});
-}
-
-void clearFaults(TourContext& ctx)
-{
-    adminPost(ctx, QStringLiteral("/admin/faults/clear"), QJsonObject{});
+    return setServiceFault(ctx, verb, QJsonObject{{"dropConnection", true}});
 }
 
 bool waitIdle(TourContext& ctx, ZYTopFeedViewController* feed)
@@ -169,7 +146,7 @@ void registerHeadlinesTourSteps()
         ZYTopTabViewController* tab = pushTab(ctx, false);
         if (tab->globalViewController()->tops().isEmpty() || held)
             ctx.shot(QStringLiteral("300-headlines-global-refreshing"));
-        clearFaults(ctx);
+        clearServiceFaults(ctx);
         waitIdle(ctx, tab->globalViewController());
     });
 
@@ -193,7 +170,7 @@ void registerHeadlinesTourSteps()
         holdAnswers(ctx, kGlobalVerb, 4000);
         ctx.driver().tap(feed->footerButton());
         ctx.shot(QStringLiteral("302-headlines-global-footer-loading"));
-        clearFaults(ctx);
+        clearServiceFaults(ctx);
         waitIdle(ctx, feed);
     });
 
@@ -209,7 +186,7 @@ void registerHeadlinesTourSteps()
         holdAnswers(ctx, kGlobalVerb, 4000);
         d.endPull();
         ctx.shot(QStringLiteral("303-headlines-global-pull-refreshing"));
-        clearFaults(ctx);
+        clearServiceFaults(ctx);
         waitIdle(ctx, feed);
     });
 
@@ -223,7 +200,7 @@ void registerHeadlinesTourSteps()
             feed->showNetworkFailureNotice(); // a service we cannot fail: the notice as it shows
         }
         ctx.shot(QStringLiteral("304-headlines-failure-notice"));
-        clearFaults(ctx);
+        clearServiceFaults(ctx);
     });
 
     Tour::registerStep(305, QStringLiteral("headlines-subscribed-none"), [](TourContext& ctx) {

@@ -1,6 +1,8 @@
 #include "headlines/ZYTopScrollViewController.h"
 
+#include "app/chrome/ZYCollectNotice.h"
 #include "app/chrome/ZYScreenOpeners.h"
+#include "app/chrome/ZYShareViaSheet.h"
 #include "app/chrome/ZYToolbarSupport.h"
 #include "data/ZYAppDataController.h"
 #include "data/ZYDataController.h"
@@ -8,9 +10,7 @@
 #include "kit/core/BuildSettings.h"
 #include "kit/core/Resources.h"
 #include "kit/core/Template.h"
-#include "kit/overlays/AlertView.h"
 #include "kit/overlays/OverlayView.h"
-#include "kit/overlays/ProgressHUD.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
@@ -35,15 +35,12 @@ Button* imageButton(const QString& image, double w, double h, const QString& nam
     return button;
 }
 
-const QString kShareEditorButton = QStringLiteral("通过社交网络");
-const QString kMailButton = QStringLiteral("通过电子邮件");
-const QString kMessageButton = QStringLiteral("通过短信");
 const QString kCancelButton = QStringLiteral("取消");
 
 } // namespace
 
 ZYTopScrollViewController::ZYTopScrollViewController(ZYTopDetailViewDataSource* dataSource, int index, QObject* parent)
-    : ViewController(parent), m_rawSource(dataSource), m_activeIndex(qMax(0, index))
+    : ViewController(parent), m_rawSource(dataSource), m_activeIndex(qMax(0, index)), m_share(newShareSheet())
 {
     if (auto* object = dynamic_cast<QObject*>(dataSource)) {
         m_sourceObject = object;
@@ -54,15 +51,28 @@ ZYTopScrollViewController::ZYTopScrollViewController(ZYTopDetailViewDataSource* 
 ZYTopScrollViewController::ZYTopScrollViewController(std::shared_ptr<ZYTopDetailViewDataSource> dataSource, int index,
                                                      QObject* parent)
     : ViewController(parent), m_rawSource(dataSource.get()), m_ownedSource(std::move(dataSource)),
-      m_activeIndex(qMax(0, index))
+      m_activeIndex(qMax(0, index)), m_share(newShareSheet())
 {
 }
 
 ZYTopScrollViewController::~ZYTopScrollViewController()
 {
+    if (m_sheet)
+        m_sheet->setDelegate(nullptr);
     for (const auto& webView : std::as_const(m_webViewContainer))
         if (webView)
             webView->setDelegate(nullptr);
+}
+
+ZYShareViaSheet* ZYTopScrollViewController::newShareSheet()
+{
+    return new ZYShareViaSheet(this, {[this] { showSNSPicker(); }, [this] { showEmailPicker(); },
+                                      [this] { showSMSPicker(); }});
+}
+
+kit::ActionSheet* ZYTopScrollViewController::visibleSheet() const
+{
+    return m_sheet ? m_sheet.data() : m_share->sheet();
 }
 
 ZYTopDetailViewDataSource* ZYTopScrollViewController::source() const
@@ -359,36 +369,21 @@ void ZYTopScrollViewController::favorite()
     ZYAppDataController& user = ZYAppDataController::dataController();
     const bool marked = !user.isTopMarked(*top);
     user.setTopMarked(*top, marked);
-    QWidget* host = navigationController() ? navigationController()->view() : kit::OverlayView::windowOf(view());
-    if (host) {
-        if (marked)
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_collect_success.png"), QStringLiteral("收藏成功"),
-                                         kit::ProgressHUD::kConfirmationNoticeSeconds);
-        else
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_uncollect_success.png"),
-                                         QStringLiteral("取消收藏成功"), kit::ProgressHUD::kConfirmationNoticeSeconds);
-    }
+    showCollectNotice(navigationController() ? navigationController()->view() : kit::OverlayView::windowOf(view()), marked);
     updateToolbarItem_Favorite();
 }
 
 void ZYTopScrollViewController::showSocialSharingSheet()
 {
-    if (!visibleTop() || m_sheet)
+    if (!visibleTop() || visibleSheet())
         return;
-    auto* sheet = new kit::ActionSheet(QString(), this, kCancelButton, QString(),
-                                       {kShareEditorButton, kMailButton, kMessageButton});
-    sheet->setTag(kShareSheetTag);
-    m_sheet = sheet;
     NavigationController* nav = navigationController();
-    if (nav && nav->toolbar())
-        sheet->showFromToolbar(nav->toolbar());
-    else
-        sheet->showInView(kit::OverlayView::windowOf(view()));
+    m_share->showFromToolbar(nav ? nav->toolbar() : nullptr, kShareSheetTag);
 }
 
 void ZYTopScrollViewController::showInvolvedSchoolsSheet()
 {
-    if (m_schoolIdentifiersForVisibleTop.isEmpty() || m_sheet)
+    if (m_schoolIdentifiersForVisibleTop.isEmpty() || visibleSheet())
         return;
     auto* sheet = new kit::ActionSheet(QString(), this);
     for (const InvolvedSchool& school : std::as_const(m_schoolIdentifiersForVisibleTop))
@@ -407,16 +402,6 @@ void ZYTopScrollViewController::actionSheetDidDismissWithButtonIndex(kit::Action
 {
     if (!sheet)
         return;
-    if (sheet->tag() == kShareSheetTag) {
-        const int n = sheet->numberOfButtons();
-        if (buttonIndex == n - 2)
-            showSMSPicker();
-        else if (buttonIndex == n - 3)
-            showEmailPicker();
-        else if (buttonIndex == n - 4)
-            showSNSPicker();
-        return;
-    }
     if (sheet->tag() == kSchoolsSheetTag) {
         if (buttonIndex < 0 || buttonIndex == sheet->cancelButtonIndex())
             return;
@@ -480,41 +465,15 @@ void ZYTopScrollViewController::showSNSPicker()
 void ZYTopScrollViewController::showSMSPicker()
 {
     const std::optional<ZYTop> top = visibleTop();
-    if (!top || !kit::MessageComposeViewController::canSendText())
-        return;
-    auto* composer = new kit::MessageComposeViewController;
-    composer->setBody(smsBody(*top));
-    composer->setMessageComposeDelegate(this);
-    presentModalViewController(composer, true);
+    if (top)
+        m_share->presentMessage([&] { return m_share->newMessageComposer(smsBody(*top)); });
 }
 
 void ZYTopScrollViewController::showEmailPicker()
 {
     const std::optional<ZYTop> top = visibleTop();
-    if (!top)
-        return;
-    if (!kit::MailComposeViewController::canSendMail()) {
-        auto* alert = new kit::AlertView(QString(), QStringLiteral("请先设置邮件账户"), nullptr, QStringLiteral("确定"));
-        alert->show();
-        return;
-    }
-    auto* composer = new kit::MailComposeViewController;
-    composer->setMailComposeDelegate(this);
-    composer->setSubject(emailSubject(*top));
-    composer->setMessageBodyIsHTML(emailBody(*top), true);
-    presentModalViewController(composer, true);
-}
-
-void ZYTopScrollViewController::mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController*,
-                                                                            kit::MailComposeResult, const QString&)
-{
-    dismissModalViewControllerAnimated(true);
-}
-
-void ZYTopScrollViewController::messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController*,
-                                                                              kit::MessageComposeResult)
-{
-    dismissModalViewControllerAnimated(true);
+    if (top)
+        m_share->presentMail([&] { return m_share->newMailComposer(emailSubject(*top), emailBody(*top)); });
 }
 
 void ZYTopScrollViewController::backAction()

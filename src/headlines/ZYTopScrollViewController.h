@@ -4,8 +4,6 @@
 #include "kit/overlays/ActionSheet.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ViewController.h"
-#include "kit/web/MailComposeViewController.h"
-#include "kit/web/MessageComposeViewController.h"
 #include "kit/web/WebView.h"
 
 #include <QList>
@@ -18,6 +16,7 @@ namespace kit::ui {
 class BarButtonItem;
 class Button;
 } // namespace kit::ui
+class ZYShareViaSheet;
 
 // The headline reader: one article at a time, rendered from the "content_template" resource,
 // with the neighbours of the list it came from a sideways swipe away. Only the page on screen
@@ -26,9 +25,7 @@ class Button;
 class ZYTopScrollViewController : public kit::ui::ViewController,
                                   public kit::ui::ScrollViewDelegate,
                                   public kit::WebViewDelegate,
-                                  public kit::ActionSheetDelegate,
-                                  public kit::MailComposeViewControllerDelegate,
-                                  public kit::MessageComposeViewControllerDelegate {
+                                  public kit::ActionSheetDelegate {
     Q_OBJECT
 public:
     static constexpr int kShareSheetTag = 200;
@@ -85,7 +82,7 @@ public:
     kit::ui::Button* shareButton() const { return m_shareButton; }
     kit::ui::Button* schoolsButton() const { return m_schoolsButton; }
     kit::ui::Button* favoriteButton() const { return m_favoriteButton; }
-    kit::ActionSheet* visibleSheet() const { return m_sheet; }
+    kit::ActionSheet* visibleSheet() const;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -101,12 +98,9 @@ public:
     bool webViewShouldStartLoadWithRequestNavigationType(kit::WebView* webView, const QUrl& url,
                                                           kit::WebViewNavigationType type) override;
     void actionSheetDidDismissWithButtonIndex(kit::ActionSheet* sheet, int buttonIndex) override;
-    void mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController* controller,
-                                                       kit::MailComposeResult result, const QString& error) override;
-    void messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController* controller,
-                                                         kit::MessageComposeResult result) override;
 
 private:
+    ZYShareViaSheet* newShareSheet();
     ZYTopDetailViewDataSource* source() const;
     int sourceCount() const;
     std::optional<ZYTop> sourceTop(int index) const;
@@ -130,5 +124,6 @@ private:
     kit::ui::Button* m_favoriteButton = nullptr;
     kit::ui::Button* m_schoolsButton = nullptr;
     kit::ui::Button* m_shareButton = nullptr;
-    QPointer<kit::ActionSheet> m_sheet;
+    QPointer<kit::ActionSheet> m_sheet; // the involved schools
+    ZYShareViaSheet* m_share;
 };

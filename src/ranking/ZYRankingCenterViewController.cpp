@@ -1,6 +1,7 @@
 #include "ranking/ZYRankingCenterViewController.h"
 
 #include "app/chrome/ZYScreenOpeners.h"
+#include "app/chrome/ZYShareViaSheet.h"
 #include "app/chrome/ZYToolbarSupport.h"
 #include "kit/core/BuildSettings.h"
 #include "kit/overlays/OverlayView.h"
@@ -50,6 +51,8 @@ void ZYRankingCenterViewController::setSearchHookForTesting(SearchHook hook) { s
 ZYRankingCenterViewController::ZYRankingCenterViewController(TableViewStyle style, QObject* parent)
     : ViewController(parent)
     , m_style(style)
+    , m_share(new ZYShareViaSheet(this, {[this] { showSNSPicker(); }, [this] { showEmailPicker(); },
+                                         [this] { showSMSPicker(); }}))
 {
     m_schools.reserve(10);
 }
@@ -61,8 +64,6 @@ ZYRankingCenterViewController::~ZYRankingCenterViewController()
         m_hud->setDelegate(nullptr);
         m_hud->hide(false);
     }
-    if (m_sheet)
-        m_sheet->setDelegate(nullptr);
     if (m_alert)
         m_alert->setDelegate(nullptr);
     if (m_tableView) {
@@ -296,29 +297,11 @@ QString ZYRankingCenterViewController::snsTitle() { return QStringLiteral("查�
 
 void ZYRankingCenterViewController::shareAction()
 {
-    if (m_sheet)
-        return;
-    auto* sheet = new kit::ActionSheet(QString(), this, QStringLiteral("取消"), QString(),
-                                       {QStringLiteral("通过社交网络"), QStringLiteral("通过电子邮件"), QStringLiteral("通过短信")});
-    m_sheet = sheet;
     NavigationController* nav = navigationController();
-    if (nav && nav->toolbar())
-        sheet->showFromToolbar(nav->toolbar());
-    else
-        sheet->showInView(kit::OverlayView::windowOf(view()));
+    m_share->showFromToolbar(nav ? nav->toolbar() : nullptr);
 }
 
-void ZYRankingCenterViewController::actionSheetDidDismissWithButtonIndex(kit::ActionSheet* sheet, int buttonIndex)
-{
-    // Counted from the last button, as the sheet was built.
-    const int n = sheet->numberOfButtons();
-    if (buttonIndex == n - 2)
-        showSMSPicker();
-    else if (buttonIndex == n - 3)
-        showEmailPicker();
-    else if (buttonIndex == n - 4)
-        showSNSPicker();
-}
+kit::ActionSheet* ZYRankingCenterViewController::actionSheet() const { return m_share->sheet(); }
 
 void ZYRankingCenterViewController::showSNSPicker()
 {
@@ -338,49 +321,25 @@ void ZYRankingCenterViewController::showSNSPicker()
 
 void ZYRankingCenterViewController::showSMSPicker()
 {
-    if (!kit::MessageComposeViewController::canSendText())
-        return;
-    presentModalViewController(makeSMSComposer(), true);
+    m_share->presentMessage([this] { return makeSMSComposer(); });
 }
 
 kit::MessageComposeViewController* ZYRankingCenterViewController::makeSMSComposer()
 {
-    auto* composer = new kit::MessageComposeViewController;
-    composer->setMessageComposeDelegate(this);
-    composer->setBody(composeSMSTextContent());
-    return composer;
+    return m_share->newMessageComposer(composeSMSTextContent());
 }
 
 bool ZYRankingCenterViewController::showEmailPicker()
 {
-    if (!kit::MailComposeViewController::canSendMail()) {
-        auto* alert = new kit::AlertView(QString(), QStringLiteral("请先设置邮件账户"), this, QStringLiteral("确定"));
+    return m_share->presentMail([this] { return makeEmailComposer(); }, [this](kit::AlertView* alert) {
+        alert->setDelegate(this);
         alert->setTag(kNoMailAlertTag);
         m_alert = alert;
         alert->show();
-        return false;
-    }
-    presentModalViewController(makeEmailComposer(), true);
-    return true;
+    });
 }
 
 kit::MailComposeViewController* ZYRankingCenterViewController::makeEmailComposer()
 {
-    auto* composer = new kit::MailComposeViewController;
-    composer->setMailComposeDelegate(this);
-    composer->setSubject(emailSubject());
-    composer->setMessageBodyIsHTML(composeEmailTextContent(), true);
-    return composer;
-}
-
-void ZYRankingCenterViewController::mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController*,
-                                                                                  kit::MailComposeResult, const QString&)
-{
-    dismissModalViewControllerAnimated(true);
-}
-
-void ZYRankingCenterViewController::messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController*,
-                                                                                    kit::MessageComposeResult)
-{
-    dismissModalViewControllerAnimated(true);
+    return m_share->newMailComposer(emailSubject(), composeEmailTextContent());
 }

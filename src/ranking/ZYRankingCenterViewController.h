@@ -18,6 +18,7 @@ namespace kit::ui {
 class BarButtonItem;
 class Button;
 } // namespace kit::ui
+class ZYShareViaSheet;
 
 // "排名中心": the catalogue in the order of the current U.S.News rank, narrowed by the ranking
 // filter's bands, each row with a rank badge. The list is computed on a worker thread under a
@@ -30,10 +31,7 @@ class ZYRankingCenterViewController : public kit::ui::ViewController,
                                       public kit::ui::TableViewDataSource,
                                       public kit::ui::TableViewDelegate,
                                       public kit::ProgressHUDDelegate,
-                                      public kit::ActionSheetDelegate,
-                                      public kit::AlertViewDelegate,
-                                      public kit::MailComposeViewControllerDelegate,
-                                      public kit::MessageComposeViewControllerDelegate {
+                                      public kit::AlertViewDelegate {
     Q_OBJECT
 public:
     static constexpr double kBackTransitionSeconds = 0.4;
@@ -86,7 +84,7 @@ public:
     kit::ui::TableView* tableView() const { return m_tableView; }
     kit::ui::Button* shareButton() const { return m_shareButton; }
     kit::ui::Button* searchButton() const { return m_searchButton; }
-    kit::ActionSheet* actionSheet() const { return m_sheet; }
+    kit::ActionSheet* actionSheet() const;
     kit::AlertView* noMailAlert() const { return m_alert; }
 
     // Table.
@@ -96,12 +94,7 @@ public:
     double tableViewHeightForRowAtIndexPath(kit::ui::TableView* tableView, const kit::ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(kit::ui::TableView* tableView, const kit::ui::IndexPath& indexPath) override;
 
-    void actionSheetDidDismissWithButtonIndex(kit::ActionSheet* actionSheet, int buttonIndex) override;
     void alertViewClickedButtonAtIndex(kit::AlertView*, int) override {}
-    void mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController* controller,
-                                                       kit::MailComposeResult result, const QString& error) override;
-    void messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController* controller,
-                                                         kit::MessageComposeResult result) override;
 
 signals:
     // The list a search computed is on screen.
@@ -122,6 +115,6 @@ private:
     kit::ui::Button* m_searchButton = nullptr;
     kit::ui::BarButtonItem* m_shareButtonItem = nullptr;
     QPointer<kit::ProgressHUD> m_hud;
-    QPointer<kit::ActionSheet> m_sheet;
     QPointer<kit::AlertView> m_alert;
+    ZYShareViaSheet* m_share;
 };

@@ -4,6 +4,8 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Text.h"
 
+#include <algorithm>
+
 using namespace kit::ui;
 
 ZYECNameCell::ZYECNameCell(const QString& reuseIdentifier) : TableViewCell(TableViewCellStyle::Default, reuseIdentifier)
@@ -24,17 +26,29 @@ ZYECNameCell::ZYECNameCell(const QString& reuseIdentifier) : TableViewCell(Table
     m_chinese->setBackgroundColor(Qt::transparent);
 }
 
-double ZYECNameCell::textHeight(const QString& text)
+double ZYECNameCell::textHeight(const QString& text, double width)
 {
     if (text.isEmpty())
         return 0;
-    return sizeWithFontConstrainedToSize(text, Font::systemFontOfSize(16), QSizeF(kLabelWidth, 0)).height();
+    return sizeWithFontConstrainedToSize(text, Font::systemFontOfSize(16), QSizeF(width, 0)).height();
+}
+
+double ZYECNameCell::labelWidthBesideAccessory(double accessoryWidth)
+{
+    // 10 points before the names and at least 10 between them and the accessory.
+    return std::clamp(320 - accessoryWidth - 20, 0.0, kLabelWidth);
 }
 
 double ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(const QString& englishName,
-                                                                       const QString& chineseName)
+                                                                       const QString& chineseName, double labelWidth)
 {
-    return 6 + textHeight(englishName) + 4 + textHeight(chineseName) + 6;
+    return 6 + textHeight(englishName, labelWidth) + 4 + textHeight(chineseName, labelWidth) + 6;
+}
+
+void ZYECNameCell::setLabelWidth(double width)
+{
+    m_labelWidth = width;
+    setNeedsLayout();
 }
 
 void ZYECNameCell::setTopName(const QString& name)
@@ -54,7 +68,9 @@ void ZYECNameCell::setBottomName(const QString& name)
 void ZYECNameCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
-    const double e = textHeight(m_topName);
-    m_english->setFrame(QRectF(10, 6, kLabelWidth, e));
-    m_chinese->setFrame(QRectF(10, 6 + e + 4, kLabelWidth, textHeight(m_bottomName)));
+    // Never past the content view, whatever the list measured with (manage mode indents it).
+    const double w = qMax(0.0, qMin(m_labelWidth, contentView()->frame().width() - 10));
+    const double e = textHeight(m_topName, w);
+    m_english->setFrame(QRectF(10, 6, w, e));
+    m_chinese->setFrame(QRectF(10, 6 + e + 4, w, textHeight(m_bottomName, w)));
 }

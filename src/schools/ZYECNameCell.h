@@ -2,15 +2,24 @@
 #include "kit/ui/TableViewCell.h"
 
 // A school's English name over its Chinese one, each on as many lines as it needs (the collected
-// and subscribed school lists).
+// and subscribed school lists). The names wrap short of the accessory: the list sets the width it
+// measured its rows with.
 class ZYECNameCell : public kit::ui::TableViewCell {
     Q_OBJECT
 public:
-    static constexpr double kLabelWidth = 290;
+    static constexpr double kLabelWidth = 290; // a row with no accessory
+    static constexpr double kDisclosureAccessoryWidth = 30;
 
     explicit ZYECNameCell(const QString& reuseIdentifier);
 
-    static double preferredCellHeightWithEnglishNameWithChineseName(const QString& englishName, const QString& chineseName);
+    // The names' width in a 320-point row whose accessory keeps `accessoryWidth` points at the
+    // right, as the table cell reserves it (a disclosure indicator 30, an accessory view its width and 20).
+    static double labelWidthBesideAccessory(double accessoryWidth);
+    static double preferredCellHeightWithEnglishNameWithChineseName(const QString& englishName, const QString& chineseName,
+                                                                    double labelWidth = kLabelWidth);
+
+    double labelWidth() const { return m_labelWidth; }
+    void setLabelWidth(double width);
 
     QString topName() const { return m_topName; }
     void setTopName(const QString& name);
@@ -24,7 +33,8 @@ protected:
     void layoutSubviews() override;
 
 private:
-    static double textHeight(const QString& text);
+    static double textHeight(const QString& text, double width);
+    double m_labelWidth = kLabelWidth;
     QString m_topName;
     QString m_bottomName;
     kit::ui::Label* m_english;

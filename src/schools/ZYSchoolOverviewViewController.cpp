@@ -2,7 +2,9 @@
 
 #include "app/chrome/AdjustFontSize.h"
 #include "app/chrome/ZYSchoolTabBarController.h"
+#include "app/chrome/ZYCollectNotice.h"
 #include "app/chrome/ZYScreenOpeners.h"
+#include "app/chrome/ZYShareViaSheet.h"
 #include "app/chrome/ZYTabBarControllerSupport.h"
 #include "app/chrome/ZYToolbarSupport.h"
 #include "data/ZYAppDataController.h"
@@ -37,10 +39,6 @@ using namespace kit::ui;
 
 namespace {
 
-const QString kShareEditorButton = QStringLiteral("通过社交网络");
-const QString kMailButton = QStringLiteral("通过电子邮件");
-const QString kMessageButton = QStringLiteral("通过短信");
-const QString kCancelButton = QStringLiteral("取消");
 const QString kUnranked = QStringLiteral("99999999");
 constexpr double kMapSpan = 0.0016;
 const QColor kBlue(0x1f, 0x5f, 0xb4);
@@ -99,7 +97,9 @@ public:
 } // namespace
 
 ZYSchoolOverviewViewController::ZYSchoolOverviewViewController(const ZYSchool& school, QObject* parent)
-    : ViewController(parent), m_school(school)
+    : ViewController(parent), m_school(school),
+      m_share(new ZYShareViaSheet(this, {[this] { showSNSPicker(); }, [this] { showEmailPicker(); },
+                                         [this] { showSMSPicker(); }}))
 {
     setTitle(QStringLiteral("综述"));
     validateSectionOneContent();
@@ -275,14 +275,7 @@ void ZYSchoolOverviewViewController::mark()
     ZYAppDataController& user = ZYAppDataController::dataController();
     const bool marked = !user.isSchoolMarked(m_school.IndexID);
     user.setSchoolMarked(m_school.IndexID, marked);
-    if (QWidget* host = noticeHost()) {
-        if (marked)
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_collect_success.png"), QStringLiteral("收藏成功"),
-                                         kit::ProgressHUD::kConfirmationNoticeSeconds);
-        else
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_uncollect_success.png"),
-                                         QStringLiteral("取消收藏成功"), kit::ProgressHUD::kConfirmationNoticeSeconds);
-    }
+    showCollectNotice(noticeHost(), marked);
     refreshButtons();
 }
 
@@ -325,29 +318,10 @@ void ZYSchoolOverviewViewController::estimate()
 
 void ZYSchoolOverviewViewController::share()
 {
-    if (m_sheet)
-        return;
-    auto* sheet = new kit::ActionSheet(QString(), this, kCancelButton, QString(),
-                                       {kShareEditorButton, kMailButton, kMessageButton});
-    m_sheet = sheet;
-    if (m_toolbar)
-        sheet->showFromToolbar(m_toolbar);
-    else
-        sheet->showInView(kit::OverlayView::windowOf(view()));
+    m_share->showFromToolbar(m_toolbar);
 }
 
-void ZYSchoolOverviewViewController::actionSheetDidDismissWithButtonIndex(kit::ActionSheet* sheet, int buttonIndex)
-{
-    if (!sheet)
-        return;
-    const int n = sheet->numberOfButtons();
-    if (buttonIndex == n - 2)
-        showSMSPicker();
-    else if (buttonIndex == n - 3)
-        showEmailPicker();
-    else if (buttonIndex == n - 4)
-        showSNSPicker();
-}
+kit::ActionSheet* ZYSchoolOverviewViewController::shareSheet() const { return m_share->sheet(); }
 
 QString ZYSchoolOverviewViewController::snsShareText(const ZYSchool& s)
 {
@@ -396,38 +370,12 @@ void ZYSchoolOverviewViewController::showSNSPicker()
 
 void ZYSchoolOverviewViewController::showSMSPicker()
 {
-    if (!kit::MessageComposeViewController::canSendText())
-        return;
-    auto* composer = new kit::MessageComposeViewController;
-    composer->setBody(smsBody(m_school));
-    composer->setMessageComposeDelegate(this);
-    presentModalViewController(composer, true);
+    m_share->presentMessage([this] { return m_share->newMessageComposer(smsBody(m_school)); });
 }
 
 void ZYSchoolOverviewViewController::showEmailPicker()
 {
-    if (!kit::MailComposeViewController::canSendMail()) {
-        auto* alert = new kit::AlertView(QString(), QStringLiteral("请先设置邮件账户"), nullptr, QStringLiteral("确定"));
-        alert->show();
-        return;
-    }
-    auto* composer = new kit::MailComposeViewController;
-    composer->setMailComposeDelegate(this);
-    composer->setSubject(emailSubject(m_school));
-    composer->setMessageBodyIsHTML(emailBody(m_school), true);
-    presentModalViewController(composer, true);
-}
-
-void ZYSchoolOverviewViewController::mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController*,
-                                                                                 kit::MailComposeResult, const QString&)
-{
-    dismissModalViewControllerAnimated(true);
-}
-
-void ZYSchoolOverviewViewController::messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController*,
-                                                                                   kit::MessageComposeResult)
-{
-    dismissModalViewControllerAnimated(true);
+    m_share->presentMail([this] { return m_share->newMailComposer(emailSubject(m_school), emailBody(m_school)); });
 }
 
 int ZYSchoolOverviewViewController::numberOfSectionsInTableView(TableView*) { return int(m_sections.size()); }

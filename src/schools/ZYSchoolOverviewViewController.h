@@ -4,11 +4,8 @@
 #include "kit/overlays/AlertView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
-#include "kit/web/MailComposeViewController.h"
-#include "kit/web/MessageComposeViewController.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 namespace kit::ui {
@@ -17,6 +14,7 @@ class Label;
 class RemoteImageView;
 class Toolbar;
 } // namespace kit::ui
+class ZYShareViaSheet;
 
 // One fact of the overview: "key" the title, "value" the text shown.
 struct ZYSchoolFact {
@@ -30,10 +28,7 @@ struct ZYSchoolFact {
 class ZYSchoolOverviewViewController : public kit::ui::ViewController,
                                        public kit::ui::TableViewDataSource,
                                        public kit::ui::TableViewDelegate,
-                                       public kit::ActionSheetDelegate,
-                                       public kit::AlertViewDelegate,
-                                       public kit::MailComposeViewControllerDelegate,
-                                       public kit::MessageComposeViewControllerDelegate {
+                                       public kit::AlertViewDelegate {
     Q_OBJECT
 public:
     static constexpr double kHeaderHeight = 120;
@@ -74,7 +69,7 @@ public:
     kit::ui::Label* schoolChineseName() const { return m_chineseName; }
     kit::ui::RemoteImageView* schoolLogo() const { return m_logo; }
     kit::ui::Toolbar* toolbar() const { return m_toolbar; }
-    kit::ActionSheet* shareSheet() const { return m_sheet; }
+    kit::ActionSheet* shareSheet() const;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -85,12 +80,7 @@ public:
     double tableViewHeightForRowAtIndexPath(kit::ui::TableView*, const kit::ui::IndexPath&) override;
     void tableViewDidSelectRowAtIndexPath(kit::ui::TableView*, const kit::ui::IndexPath&) override;
 
-    void actionSheetDidDismissWithButtonIndex(kit::ActionSheet* sheet, int buttonIndex) override;
     void alertViewClickedButtonAtIndex(kit::AlertView* alert, int buttonIndex) override;
-    void mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController*, kit::MailComposeResult,
-                                                      const QString&) override;
-    void messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController*,
-                                                         kit::MessageComposeResult) override;
 
     double introRowHeight() const;
 
@@ -117,5 +107,5 @@ private:
     kit::ui::Toolbar* m_toolbar = nullptr;
     kit::ui::Button* m_collectButton = nullptr;
     kit::ui::Button* m_shareButton = nullptr;
-    QPointer<kit::ActionSheet> m_sheet;
+    ZYShareViaSheet* m_share;
 };

@@ -1,11 +1,12 @@
 #include "schools/ZYSchoolThumbsBrowser.h"
 
+#include "app/chrome/ZYCollectNotice.h"
 #include "app/chrome/ZYScreenOpeners.h"
+#include "app/chrome/ZYShareViaSheet.h"
 #include "app/chrome/ZYToolbarSupport.h"
 #include "data/ZYAppDataController.h"
 #include "kit/core/BuildSettings.h"
 #include "kit/core/Log.h"
-#include "kit/overlays/AlertView.h"
 #include "kit/overlays/OverlayView.h"
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/photos/PhotoAlbum.h"
@@ -17,8 +18,6 @@
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/Transition.h"
 #include "schools/ZYSchoolThumbsPhotoSource.h"
-
-#include <QBuffer>
 
 using namespace kit::ui;
 
@@ -36,7 +35,9 @@ Button* toolbarButton(const QString& image, const QString& name, const QString& 
 } // namespace
 
 ZYSchoolThumbsBrowser::ZYSchoolThumbsBrowser(ZYSchoolThumbsPhotoSource* source, int index, QObject* parent)
-    : kit::PhotoBrowser(source, index, parent), m_source(source)
+    : kit::PhotoBrowser(source, index, parent), m_source(source),
+      m_share(new ZYShareViaSheet(this, {[this] { showSNSPicker(); }, [this] { showEmailPicker(); },
+                                         [this] { showSMSPicker(); }}))
 {
     setHidesBottomBarWhenPushed(false);
 }
@@ -128,14 +129,7 @@ void ZYSchoolThumbsBrowser::collect()
     ZYAppDataController& user = ZYAppDataController::dataController();
     const bool marked = !user.isImageMarked(*image);
     user.setImageMarked(*image, marked);
-    if (QWidget* host = noticeHost()) {
-        if (marked)
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_collect_success.png"), QStringLiteral("收藏成功"),
-                                         kit::ProgressHUD::kConfirmationNoticeSeconds);
-        else
-            kit::ProgressHUD::showNotice(host, QStringLiteral("operation_uncollect_success.png"),
-                                         QStringLiteral("取消收藏成功"), kit::ProgressHUD::kConfirmationNoticeSeconds);
-    }
+    showCollectNotice(noticeHost(), marked);
     updateCollectButton();
 }
 
@@ -165,33 +159,13 @@ void ZYSchoolThumbsBrowser::save()
 void ZYSchoolThumbsBrowser::showShareSheet()
 {
     ZYSchoolThumbsPhotoSource* source = photoSource();
-    if (!source || !source->ticketAtIndex(currentIndex()) || m_sheet)
+    if (!source || !source->ticketAtIndex(currentIndex()))
         return;
-    auto* sheet = new kit::ActionSheet(QString(), this, QStringLiteral("取消"), QString(),
-                                       {QStringLiteral("通过社交网络"), QStringLiteral("通过电子邮件"),
-                                        QStringLiteral("通过短信")});
-    sheet->setTag(kShareSheetTag);
-    m_sheet = sheet;
     NavigationController* nav = navigationController();
-    if (nav && nav->toolbar() && nav->isToolbarShown())
-        sheet->showFromToolbar(nav->toolbar());
-    else
-        sheet->showInView(kit::OverlayView::windowOf(view()));
+    m_share->showFromToolbar(nav && nav->isToolbarShown() ? nav->toolbar() : nullptr, kShareSheetTag);
 }
 
-void ZYSchoolThumbsBrowser::actionSheetDidDismissWithButtonIndex(kit::ActionSheet* sheet, int buttonIndex)
-{
-    if (!sheet || sheet->tag() != kShareSheetTag)
-        return;
-    // Counted from the last button, as the other share sheets do.
-    const int n = sheet->numberOfButtons();
-    if (buttonIndex == n - 2)
-        showSMSPicker();
-    else if (buttonIndex == n - 3)
-        showEmailPicker();
-    else if (buttonIndex == n - 4)
-        showSNSPicker();
-}
+kit::ActionSheet* ZYSchoolThumbsBrowser::visibleSheet() const { return m_share->sheet(); }
 
 void ZYSchoolThumbsBrowser::showSNSPicker()
 {
@@ -223,12 +197,9 @@ void ZYSchoolThumbsBrowser::showSNSPicker()
 void ZYSchoolThumbsBrowser::showSMSPicker()
 {
     ZYSchoolThumbsPhotoSource* source = photoSource();
-    if (!source || !source->ticketAtIndex(currentIndex()) || !kit::MessageComposeViewController::canSendText())
-        return;
-    auto* composer = new kit::MessageComposeViewController;
-    composer->setBody(source->composeSMSTextContentAtIndex(currentIndex()));
-    composer->setMessageComposeDelegate(this);
-    presentModalViewController(composer, true);
+    const int i = currentIndex();
+    if (source && source->ticketAtIndex(i))
+        m_share->presentMessage([&] { return m_share->newMessageComposer(source->composeSMSTextContentAtIndex(i)); });
 }
 
 void ZYSchoolThumbsBrowser::showEmailPicker()
@@ -237,34 +208,10 @@ void ZYSchoolThumbsBrowser::showEmailPicker()
     const int i = currentIndex();
     if (!source || !source->ticketAtIndex(i))
         return;
-    if (!kit::MailComposeViewController::canSendMail()) {
-        auto* alert = new kit::AlertView(QString(), QStringLiteral("请先设置邮件账户"), nullptr, QStringLiteral("确定"));
-        alert->show();
-        return;
-    }
-    auto* composer = new kit::MailComposeViewController;
-    composer->setMailComposeDelegate(this);
-    composer->setSubject(source->composeEmailSubjectAtIndex(i));
-    const QImage picture = shownPicture();
-    if (!picture.isNull()) {
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        if (picture.save(&buffer, "JPEG", 50))
-            composer->addAttachmentDataMimeTypeFileName(jpeg, QStringLiteral("image/jpeg"), QStringLiteral("image.jpg"));
-    }
-    composer->setMessageBodyIsHTML(source->composeEmailTextContentAtIndex(i), true);
-    presentModalViewController(composer, true);
-}
-
-void ZYSchoolThumbsBrowser::mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController*,
-                                                                        kit::MailComposeResult, const QString&)
-{
-    dismissModalViewControllerAnimated(true);
-}
-
-void ZYSchoolThumbsBrowser::messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController*,
-                                                                          kit::MessageComposeResult)
-{
-    dismissModalViewControllerAnimated(true);
+    m_share->presentMail([&] {
+        kit::MailComposeViewController* composer = m_share->newMailComposer(source->composeEmailSubjectAtIndex(i),
+                                                                            source->composeEmailTextContentAtIndex(i));
+        ZYShareViaSheet::attachJpeg(composer, shownPicture(), QStringLiteral("image.jpg"));
+        return composer;
+    });
 }

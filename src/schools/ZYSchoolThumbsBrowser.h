@@ -1,23 +1,17 @@
 #pragma once
 #include "kit/overlays/ActionSheet.h"
 #include "kit/photos/PhotoBrowser.h"
-#include "kit/web/MailComposeViewController.h"
-#include "kit/web/MessageComposeViewController.h"
-
-#include <QPointer>
 
 namespace kit::ui {
 class Button;
 }
 
 class ZYSchoolThumbsPhotoSource;
+class ZYShareViaSheet;
 
 // The photo browser with the program's three actions on the photo shown: collect, save to the
 // album, share (share editor, e-mail with the picture, text message).
-class ZYSchoolThumbsBrowser : public kit::PhotoBrowser,
-                              public kit::ActionSheetDelegate,
-                              public kit::MailComposeViewControllerDelegate,
-                              public kit::MessageComposeViewControllerDelegate {
+class ZYSchoolThumbsBrowser : public kit::PhotoBrowser {
     Q_OBJECT
 public:
     static constexpr int kShareSheetTag = 300;
@@ -36,16 +30,11 @@ public:
     kit::ui::Button* collectButton() const { return m_collectButton; }
     kit::ui::Button* saveButton() const { return m_saveButton; }
     kit::ui::Button* shareButton() const { return m_shareButton; }
-    kit::ActionSheet* visibleSheet() const { return m_sheet; }
+    kit::ActionSheet* visibleSheet() const;
     QString lastSavedPath() const { return m_lastSavedPath; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    void actionSheetDidDismissWithButtonIndex(kit::ActionSheet* sheet, int buttonIndex) override;
-    void mailComposeControllerDidFinishWithResultError(kit::MailComposeViewController* controller,
-                                                       kit::MailComposeResult result, const QString& error) override;
-    void messageComposeViewControllerDidFinishWithResult(kit::MessageComposeViewController* controller,
-                                                         kit::MessageComposeResult result) override;
 
 protected:
     void currentIndexDidChange() override { updateCollectButton(); }
@@ -60,6 +49,6 @@ private:
     kit::ui::Button* m_collectButton = nullptr;
     kit::ui::Button* m_saveButton = nullptr;
     kit::ui::Button* m_shareButton = nullptr;
-    QPointer<kit::ActionSheet> m_sheet;
+    ZYShareViaSheet* m_share;
     QString m_lastSavedPath;
 };

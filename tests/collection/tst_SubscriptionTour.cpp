@@ -3,9 +3,9 @@
 #include "SubscriptionFixture.h"
 #include "collection/ZYCollectionInstall.h"
 #include "kit/automation/Tour.h"
+#include "support/TourRun.h"
 
 #include <QApplication>
-#include <QImageReader>
 #include <QtTest>
 
 using kit::automation::Tour;
@@ -29,25 +29,17 @@ private slots:
 
     void everyStepRunsAndPutsTheSubscriptionsBack()
     {
-        const QList<kit::automation::TourStep> steps = Tour::steps();
-        QVERIFY(!steps.isEmpty());
-        for (const auto& step : steps)
-            QVERIFY2(step.order >= 650 && step.order < 700, qPrintable(step.name));
+        QVERIFY(!Tour::steps().isEmpty());
+        const QStringList outside = testing::tourStepsOutside(650, 700);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
         ZYAppDataController& user = ZYAppDataController::dataController();
         user.setSchoolSubscribed(424242, true);
 
-        const QString keep = qEnvironmentVariable("PLENX_TEST_TOUR_DIR");
-        const kit::automation::TourResult result = Tour::run(m_home.window.get(), keep.isEmpty() ? m_out.path() : keep);
-        QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
-        QCOMPARE(result.stepsRun, steps.size());
-        QStringList names;
-        for (const auto& shot : result.shots) {
-            names << shot.name;
-            QVERIFY(QImageReader(shot.path).canRead());
-        }
-        for (const char* expected : {"651-subscriptions-empty-480", "651-subscriptions-empty-568", "652-subscriptions",
-                                     "653-subscriptions-manage", "655-subscriptions-alert", "656-subscriptions-add"})
-            QVERIFY2(names.contains(QString::fromLatin1(expected)), expected);
+        const QStringList problems =
+            testing::runTour(m_home.window.get(), m_out.path(),
+                             {"651-subscriptions-empty-480", "651-subscriptions-empty-568", "652-subscriptions",
+                              "653-subscriptions-manage", "655-subscriptions-alert", "656-subscriptions-add"});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QCOMPARE(user.allSchoolSubscribed(), QList<qint32>{424242});
     }
 

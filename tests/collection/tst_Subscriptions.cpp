@@ -103,6 +103,56 @@ private slots:
         QCOMPARE(cell->accessoryType(), TableViewCellAccessoryType::DisclosureIndicator);
     }
 
+    // The catalogue's longest English name wraps short of the row's accessory, and the row is as
+    // tall as the wrapped names.
+    void longNamesWrapShortOfTheAccessory_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("add screen, check button") << "add";
+        QTest::newRow("list, disclosure indicator") << "list";
+        QTest::newRow("list in manage mode") << "manage";
+    }
+    void longNamesWrapShortOfTheAccessory()
+    {
+        QFETCH(QString, screen);
+        ZYSchool longest;
+        for (const ZYSchool& s : ZYDataController::sharedDataController().getAllSchools())
+            if (!s.S_Name.isEmpty() && s.E_Name.size() > longest.E_Name.size())
+                longest = s;
+        QVERIFY(longest.E_Name.size() > 60);
+        TableView* table = nullptr;
+        int row = 0;
+        if (screen == QLatin1String("add")) {
+            auto* add = pushAdd();
+            row = rowOf(add, longest.IndexID);
+            QVERIFY(row >= 0);
+            showRow(add, row);
+            table = add->tableView();
+        } else {
+            subscribe({longest.IndexID});
+            ZYSubscriptionTableViewController* list = pushList();
+            if (screen == QLatin1String("manage"))
+                list->setEditing(true, false);
+            table = list->tableView();
+            table->layoutIfNeeded();
+        }
+        auto* cell = qobject_cast<ZYECNameCell*>(table->cellForRowAtIndexPath(IndexPath{0, row}));
+        QVERIFY(cell);
+        QCOMPARE(cell->topName(), longest.E_Name);
+        cell->layoutIfNeeded();
+        const QRectF content = cell->contentView()->frame();
+        const QRectF english = cell->sEnglishNameLabel()->frame().translated(content.topLeft());
+        const QRectF chinese = cell->sChineseNameLabel()->frame().translated(content.topLeft());
+        double limit = content.right();
+        if (cell->accessoryView() && cell->accessoryView()->isVisible())
+            limit = qMin(limit, cell->accessoryView()->frame().left());
+        QVERIFY2(english.right() <= limit && chinese.right() <= limit,
+                 qPrintable(QStringLiteral("names end at %1, the accessory's room at %2").arg(english.right()).arg(limit)));
+        QVERIFY(english.height() > 2 * QFontMetricsF(cell->sEnglishNameLabel()->font()).height());
+        QVERIFY2(chinese.bottom() <= cell->frame().height(),
+                 qPrintable(QStringLiteral("names end at %1 in a row %2 high").arg(chinese.bottom()).arg(cell->frame().height())));
+    }
+
     void typingFindsASchoolAndItsCheckStays()
     {
         auto* add = pushAdd();

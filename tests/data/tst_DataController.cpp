@@ -336,6 +336,14 @@ void tst_DataController::keyword_data()
     QTest::newRow("double quote") << "\"Quoted\"" << QList<qint32>{5};
     QTest::newRow("injection attempt") << "' or 1=1 --" << QList<qint32>{};
     QTest::newRow("no match") << "Yale" << QList<qint32>{};
+    // % and _ are letters of the keyword: only the name holding them matches.
+    QTest::newRow("percent") << "%" << QList<qint32>{7};
+    QTest::newRow("underscore") << "_" << QList<qint32>{7};
+    QTest::newRow("percent inside") << "100% O" << QList<qint32>{7};
+    QTest::newRow("underscore is no one-letter wildcard") << "St_nford" << QList<qint32>{};
+    QTest::newRow("percent is no wildcard") << "Harvard%University" << QList<qint32>{};
+    QTest::newRow("backslash") << "\\" << QList<qint32>{};
+    QTest::newRow("backslash before a percent") << "\\%" << QList<qint32>{};
 }
 
 void tst_DataController::keyword()
@@ -343,7 +351,9 @@ void tst_DataController::keyword()
     QFETCH(QString, keyword);
     testing::TestHome home;
     fixtures::ShippedResources shipped;
-    fixtures::createCatalogue(shipped.file(QStringLiteral("plenx.db")), schools());
+    QList<Row> rows = schools();
+    rows << school(7, "百分百学院", "100% Online_College", "O", "Ohio", "Columbus");
+    fixtures::createCatalogue(shipped.file(QStringLiteral("plenx.db")), rows);
     QTEST(ids(ZYDataController::sharedDataController().getSchoolsWithKeyword(keyword)), "expected");
 }
 

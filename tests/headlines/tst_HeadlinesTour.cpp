@@ -2,6 +2,7 @@
 // and fails its answers through the service's admin interface, and leaves subscriptions and
 // collection as it found them.
 #include "HeadlinesFixture.h"
+#include "support/TourRun.h"
 #include "support/WebEngineMain.h"
 #include "headlines/ZYHeadlinesTour.h"
 #include "kit/automation/Tour.h"
@@ -10,7 +11,6 @@
 #include "kit/web/WebEngine.h"
 
 #include <QApplication>
-#include <QImageReader>
 #include <QtTest>
 
 using kit::automation::Tour;
@@ -47,25 +47,18 @@ private slots:
     void everyStepRuns()
     {
         QCOMPARE(Tour::steps().size(), 12);
-        for (const auto& step : Tour::steps())
-            QVERIFY2(step.order >= 300 && step.order < 400, qPrintable(step.name));
+        const QStringList outside = testing::tourStepsOutside(300, 400);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
 
         ZYAppDataController& user = ZYAppDataController::dataController();
         user.setSchoolSubscribed(424242, true);
-        const kit::automation::TourResult result = Tour::run(m_window, m_out.path());
-        QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
-        QCOMPARE(result.stepsRun, 12);
-        QStringList names;
-        for (const auto& shot : result.shots) {
-            names << shot.name;
-            QVERIFY(QImageReader(shot.path).canRead());
-        }
-        for (const char* expected : {"301-headlines-global", "302-headlines-global-footer-loading", "303-headlines-global-pulling",
-                                     "304-headlines-failure-notice", "305-headlines-subscribed-none",
-                                     "306-headlines-subscribed-empty", "307-headlines-subscribed", "308-headlines-reader",
-                                     "309-headlines-reader-share-sheet", "310-headlines-reader-mail",
-                                     "310-headlines-reader-message", "311-headlines-reader-collected"})
-            QVERIFY2(names.contains(QString::fromLatin1(expected)), expected);
+        const QStringList problems = testing::runTour(
+            m_window, m_out.path(),
+            {"301-headlines-global", "302-headlines-global-footer-loading", "303-headlines-global-pulling",
+             "304-headlines-failure-notice", "305-headlines-subscribed-none", "306-headlines-subscribed-empty",
+             "307-headlines-subscribed", "308-headlines-reader", "309-headlines-reader-share-sheet",
+             "310-headlines-reader-mail", "310-headlines-reader-message", "311-headlines-reader-collected"});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
         // The user's own state is back as it was.
         QCOMPARE(user.allSchoolSubscribed(), QList<qint32>{424242});

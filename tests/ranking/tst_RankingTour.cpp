@@ -4,10 +4,10 @@
 #include "ranking/ZYRankingInstall.h"
 #include "ranking/ZYRankingSearchDataSource.h"
 #include "support/NavigationHome.h"
+#include "support/TourRun.h"
 
 #include <QApplication>
 #include <QThreadPool>
-#include <QImageReader>
 #include <QtTest>
 
 using kit::automation::Tour;
@@ -34,27 +34,19 @@ private slots:
 
     void everyStepRunsAndPutsTheCriteriaBack()
     {
-        const QList<kit::automation::TourStep> steps = Tour::steps();
-        QVERIFY(!steps.isEmpty());
-        for (const auto& step : steps)
-            QVERIFY2(step.order >= 500 && step.order < 600, qPrintable(step.name));
+        QVERIFY(!Tour::steps().isEmpty());
+        const QStringList outside = testing::tourStepsOutside(500, 600);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
         ZYRankingSearchDataSource& criteria = ZYRankingSearchDataSource::dataSource();
         const QString band = criteria.getAvailableRankingDescription().value(1);
         criteria.selectRankingDescription(band);
 
-        const QString keep = qEnvironmentVariable("PLENX_TEST_TOUR_DIR");
-        const kit::automation::TourResult result = Tour::run(m_home.window.get(), keep.isEmpty() ? m_out.path() : keep);
-        QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
-        QCOMPARE(result.stepsRun, steps.size());
-        QStringList names;
-        for (const auto& shot : result.shots) {
-            names << shot.name;
-            QVERIFY(QImageReader(shot.path).canRead());
-        }
-        for (const char* expected : {"501-ranking-overlay", "502-ranking-list-480", "502-ranking-list-568",
-                                     "510-ranking-filter-480", "510-ranking-filter-568", "511-ranking-filter-chosen",
-                                     "512-ranking-list-bands", "513-ranking-no-match", "520-ranking-share-sheet"})
-            QVERIFY2(names.contains(QString::fromLatin1(expected)), expected);
+        const QStringList problems =
+            testing::runTour(m_home.window.get(), m_out.path(),
+                             {"501-ranking-overlay", "502-ranking-list-480", "502-ranking-list-568", "510-ranking-filter-480",
+                              "510-ranking-filter-568", "511-ranking-filter-chosen", "512-ranking-list-bands",
+                              "513-ranking-no-match", "520-ranking-share-sheet"});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QCOMPARE(criteria.selected(), QStringList{band});
     }
 

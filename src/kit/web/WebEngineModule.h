@@ -60,6 +60,9 @@ public:
     virtual QUrl requestedUrl() const = 0;
     virtual QString title() const = 0;
     virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) = 0;
+    // Off: no request of the page (navigations, forms, resources) carries a Referer.
+    virtual void setSendsReferrer(bool on) = 0;
+    virtual bool sendsReferrer() const = 0;
 };
 
 // The module's entry: one per process.
@@ -77,5 +80,5 @@ public:
 
 } // namespace kit::webengine
 
-#define PLENX_WEB_ENGINE_MODULE_IID "org.plenx.kit.WebEngineModule/1"
+#define PLENX_WEB_ENGINE_MODULE_IID "org.plenx.kit.WebEngineModule/2"
 Q_DECLARE_INTERFACE(kit::webengine::Engine, PLENX_WEB_ENGINE_MODULE_IID)

@@ -115,6 +115,14 @@ void WebView::setLocalFileAccessEnabled(bool enabled)
 
 bool WebView::isLocalFileAccessEnabled() const { return m_page && m_page->setting(webengine::Setting::LocalFileUrls); }
 
+void WebView::setSendsReferrer(bool sends)
+{
+    if (m_page)
+        m_page->setSendsReferrer(sends);
+}
+
+bool WebView::sendsReferrer() const { return m_page && m_page->sendsReferrer(); }
+
 void WebView::expectProgramLoad(const QUrl& url)
 {
     m_expectsProgramLoad = true;

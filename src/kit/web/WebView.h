@@ -77,6 +77,9 @@ public:
     bool isJavaScriptEnabled() const;
     void setLocalFileAccessEnabled(bool enabled);
     bool isLocalFileAccessEnabled() const;
+    // Off for a page whose address holds a credential: none of its requests carries a Referer.
+    void setSendsReferrer(bool sends);
+    bool sendsReferrer() const;
 
     // HTML text; relative addresses resolve against baseURL (WebEngine::resourceBaseURL() for
     // the application's resources: then the text is served through the resource scheme, so

@@ -1,5 +1,7 @@
 #include "kit/web/engine/EnginePage.h"
 
+#include "kit/web/engine/NoReferrerInterceptor.h"
+
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
@@ -123,6 +125,7 @@ EnginePage::~EnginePage()
     QObject::disconnect(m_page, nullptr, nullptr, nullptr);
     delete m_view;
     delete m_page;
+    delete m_noReferrer;
 }
 
 QWidget* EnginePage::widget() const { return m_view; }
@@ -153,6 +156,20 @@ void EnginePage::runJavaScript(const QString& script, std::function<void(const Q
         if (callback)
             callback(result);
     });
+}
+
+void EnginePage::setSendsReferrer(bool on)
+{
+    if (on == sendsReferrer())
+        return;
+    if (on) {
+        m_page->setUrlRequestInterceptor(nullptr);
+        delete m_noReferrer;
+        m_noReferrer = nullptr;
+        return;
+    }
+    m_noReferrer = new NoReferrerInterceptor;
+    m_page->setUrlRequestInterceptor(m_noReferrer);
 }
 
 } // namespace kit::webengine

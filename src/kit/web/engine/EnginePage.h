@@ -7,6 +7,8 @@ class QWebEngineView;
 
 namespace kit::webengine {
 
+class NoReferrerInterceptor;
+
 // The engine's page: puts every navigation to its owner and refuses pop-ups.
 class HookedPage : public QWebEnginePage {
 public:
@@ -38,10 +40,13 @@ public:
     QUrl requestedUrl() const override;
     QString title() const override;
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) override;
+    void setSendsReferrer(bool on) override;
+    bool sendsReferrer() const override { return !m_noReferrer; }
 
 private:
     QWebEngineView* m_view = nullptr;
     HookedPage* m_page = nullptr;
+    NoReferrerInterceptor* m_noReferrer = nullptr;
 };
 
 } // namespace kit::webengine
