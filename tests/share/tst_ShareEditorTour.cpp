@@ -2,6 +2,7 @@
 // its pictures, the result is four successes after binding through the networks' own pages,
 // and nothing stays bound or approving afterwards.
 #include "support/ServiceHome.h"
+#include "support/TourRun.h"
 #include "support/WebEngineMain.h"
 
 #include "common/ShareService/oauth/SHSConfig.h"
@@ -19,8 +20,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QImageReader>
-#include <QSignalSpy>
 #include <QtTest>
 
 using kit::automation::Tour;
@@ -53,21 +52,14 @@ private slots:
         registerShareEditorTourSteps();
         registerShareEditorTourSteps(); // a second call adds nothing
         QCOMPARE(Tour::steps().size(), 6);
-        for (const auto& step : Tour::steps())
-            QVERIFY2(step.order >= 750 && step.order < 800, qPrintable(step.name));
+        QCOMPARE(testing::tourStepsOutside(750, 800), QStringList());
         QTemporaryDir out;
-        const kit::automation::TourResult result = Tour::run(window, out.path());
-        QVERIFY2(result.failures.isEmpty(), qPrintable(result.failures.join(QLatin1Char('\n'))));
-        QStringList names;
-        for (const auto& shot : result.shots) {
-            names << shot.name;
-            QVERIFY(QImageReader(shot.path).canRead());
-        }
-        for (const char* expected :
-             {"750-share-editor-empty", "751-share-editor-text", "751-share-editor-text-568",
-              "752-share-editor-over-limit", "753-share-editor-selected", "754-share-editor-no-account",
-              "755-share-editor-sharing", "756-share-editor-result"})
-            QVERIFY2(names.contains(QString::fromLatin1(expected)), expected);
+        const QStringList problems = testing::runTour(
+            window, out.path(),
+            {"750-share-editor-empty", "751-share-editor-text", "751-share-editor-text-568", "752-share-editor-over-limit",
+             "753-share-editor-selected", "754-share-editor-no-account", "755-share-editor-sharing",
+             "756-share-editor-result"});
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
         // Every network was bound through its page and shared once; afterwards nothing is bound
         // and the pages ask again.
