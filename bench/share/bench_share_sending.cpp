@@ -37,6 +37,24 @@ void BM_MultipartBody(benchmark::State& state)
 }
 BENCHMARK(BM_MultipartBody)->Unit(benchmark::kMicrosecond);
 
+// The parts one after another with the fixed boundary.
+QByteArray concatenated(const QByteArray& pic, const QByteArray& b)
+{
+    QByteArray body;
+    for (const auto& [name, value] : kFields)
+        body += "--" + b + "\r\nContent-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n\r\n" + value.toUtf8()
+            + "\r\n";
+    body += "--" + b + "\r\nContent-Disposition: form-data; name=\"pic\"; filename=\"pic.jpg\"\r\nContent-Type: image/jpeg\r\n\r\n";
+    body += pic;
+    body += "\r\n--" + b + "--\r\n";
+    return body;
+}
+
+bool occursIn(const QByteArray& data, const QByteArray& b)
+{
+    return memmem(data.constData(), size_t(data.size()), b.constData(), size_t(b.size())) != nullptr;
+}
+
 // The same bytes put together plainly, after the same check that the boundary occurs in no part
 // (the C library's search, as the builder uses).
 void BM_ConcatenateParts(benchmark::State& state)
@@ -44,19 +62,11 @@ void BM_ConcatenateParts(benchmark::State& state)
     const QByteArray pic = picture();
     const QByteArray b(SHSMultipartForm::kBoundary);
     for (auto _ : state) {
-        bool occurs = memmem(pic.constData(), size_t(pic.size()), b.constData(), size_t(b.size())) != nullptr;
-        for (const auto& [name, value] : kFields) {
-            const QByteArray v = value.toUtf8();
-            occurs = occurs || memmem(v.constData(), size_t(v.size()), b.constData(), size_t(b.size())) != nullptr;
-        }
-        benchmark::DoNotOptimize(occurs);
-        QByteArray body;
+        bool occurs = occursIn(pic, b);
         for (const auto& [name, value] : kFields)
-            body += "--" + b + "\r\nContent-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n\r\n"
-                + value.toUtf8() + "\r\n";
-        body += "--" + b + "\r\nContent-Disposition: form-data; name=\"pic\"; filename=\"pic.jpg\"\r\nContent-Type: image/jpeg\r\n\r\n";
-        body += pic;
-        body += "\r\n--" + b + "--\r\n";
+            occurs = occurs || occursIn(value.toUtf8(), b);
+        benchmark::DoNotOptimize(occurs);
+        const QByteArray body = concatenated(pic, b);
         benchmark::DoNotOptimize(body.constData());
     }
 }
@@ -68,13 +78,7 @@ void BM_ConcatenateUnchecked(benchmark::State& state)
     const QByteArray pic = picture();
     const QByteArray b(SHSMultipartForm::kBoundary);
     for (auto _ : state) {
-        QByteArray body;
-        for (const auto& [name, value] : kFields)
-            body += "--" + b + "\r\nContent-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n\r\n"
-                + value.toUtf8() + "\r\n";
-        body += "--" + b + "\r\nContent-Disposition: form-data; name=\"pic\"; filename=\"pic.jpg\"\r\nContent-Type: image/jpeg\r\n\r\n";
-        body += pic;
-        body += "\r\n--" + b + "--\r\n";
+        const QByteArray body = concatenated(pic, b);
         benchmark::DoNotOptimize(body.constData());
     }
 }
