@@ -1,4 +1,5 @@
 #include "NetworkState.h"
+#include "ConnectionReset.h"
 #include "ShareEndpoints.h"
 
 #include <QDateTime>
@@ -108,7 +109,12 @@ void serve(SocialNetworks::State& state, const QString& network, const QString& 
     if (fault) {
         for (int waited = 0; waited < std::min(fault->delayMs, kMaxDelayMs) && !state.stopping; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (fault->status > 0 || !fault->body.isEmpty()) {
+        if (fault->dropConnection) {
+            abortConnection(req);
+            res.status = 500; // goes nowhere
+            call.record.insert(QStringLiteral("fault"), true);
+            call.record.insert(QStringLiteral("dropped"), true);
+        } else if (fault->status > 0 || !fault->body.isEmpty()) {
             const QByteArray b = fault->body;
             const bool json = b.startsWith('{') || b.startsWith('[');
             sendText(res, fault->status > 0 ? fault->status : 200, b,
@@ -119,7 +125,7 @@ void serve(SocialNetworks::State& state, const QString& network, const QString& 
             body(state.networks[network], call);
         }
     }
-    call.record.insert(QStringLiteral("status"), res.status);
+    call.record.insert(QStringLiteral("status"), fault && fault->dropConnection ? 0 : res.status);
     std::lock_guard lock(state.mutex);
     QList<QJsonObject>& list = state.networks[network].received;
     list.append(call.record);
@@ -332,7 +338,8 @@ void SocialNetworks::installAdmin(httplib::Server& server)
             for (auto it = n.faults.constBegin(); it != n.faults.constEnd(); ++it)
                 faults.insert(it.key(), QJsonObject{{QStringLiteral("status"), it->status},
                                                     {QStringLiteral("body"), QString::fromUtf8(it->body)},
-                                                    {QStringLiteral("delayMs"), it->delayMs}});
+                                                    {QStringLiteral("delayMs"), it->delayMs},
+                                                    {QStringLiteral("dropConnection"), it->dropConnection}});
             all.insert(key, QJsonObject{{QStringLiteral("title"), n.title},
                                         {QStringLiteral("decision"), decisionName(n.decision)},
                                         {QStringLiteral("lifetime"), n.lifetime},
@@ -405,6 +412,7 @@ void SocialNetworks::installAdmin(httplib::Server& server)
         f.status = body.value(QStringLiteral("status")).toInt(0);
         f.body = body.value(QStringLiteral("body")).toString().toUtf8();
         f.delayMs = body.value(QStringLiteral("delayMs")).toInt(0);
+        f.dropConnection = body.value(QStringLiteral("dropConnection")).toBool(false);
         if (!ok || endpoint.isEmpty() || (f.status != 0 && (f.status < 100 || f.status > 599)) || f.delayMs < 0
             || f.delayMs > kMaxDelayMs) {
             sendJson(res, 400, QJsonObject{{QStringLiteral("error"),

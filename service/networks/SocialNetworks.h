@@ -31,11 +31,13 @@ public:
 
     // A fault for one endpoint ("authorize", "access_token", "request_token", "me", an API
     // method such as "friendships/create.json"...): answer `status` with `body`, or, with
-    // status 0, answer 200 with `body`; after `delayMs`.
+    // status 0, answer 200 with `body`; after `delayMs`. `dropConnection` closes the connection
+    // instead, without an answer.
     struct Fault {
         int status = 0;
         QByteArray body;
         int delayMs = 0;
+        bool dropConnection = false;
     };
 
     SocialNetworks();
