@@ -1,6 +1,7 @@
 #include "ContentServer.h"
 #include "TileRenderer.h"
 
+#include "ConnectionReset.h"
 #include "ContentDatabase.h"
 #include "Wire.h"
 #include "networks/SocialNetworks.h"
@@ -20,10 +21,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
-#include <dirent.h>
 #include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 #include <cmath>
 
@@ -128,48 +126,6 @@ QString errorDescription(int status, const std::string& method, const std::strin
     case 408: return QStringLiteral("request not received in time");
     default: return QStringLiteral("refused with status %1: %2").arg(status).arg(where);
     }
-}
-
-int portOf(const sockaddr_storage& a)
-{
-    if (a.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
-    if (a.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
-    return -1;
-}
-
-// httplib gives handlers no handle on their connection, nor stop() on idle keep-alive ones; find
-// the connected sockets of this process by their ends. remotePort -1 matches every peer.
-void resetConnections(int localPort, int remotePort)
-{
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir)
-        return;
-    while (dirent* entry = readdir(dir)) {
-        char* end = nullptr;
-        const long fd = strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || fd == dirfd(dir))
-            continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t localLen = sizeof local, peerLen = sizeof peer;
-        if (getsockname(int(fd), reinterpret_cast<sockaddr*>(&local), &localLen) != 0
-            || getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
-            continue; // not a connected socket (the listening one has no peer)
-        if (portOf(local) != localPort || (remotePort >= 0 && portOf(peer) != remotePort))
-            continue;
-        linger hard{1, 0}; // reset instead of an orderly close
-        setsockopt(int(fd), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        shutdown(int(fd), SHUT_RDWR);
-        if (remotePort >= 0)
-            break;
-    }
-    closedir(dir);
-}
-
-void abortConnection(const httplib::Request& req)
-{
-    resetConnections(req.local_port, req.remote_port);
 }
 
 QString contentTypeFor(const QString& path)

@@ -100,6 +100,7 @@ void installSina(SocialNetworks::State& state, httplib::Server& server);
 void installTencent(SocialNetworks::State& state, httplib::Server& server);
 void installQzone(SocialNetworks::State& state, httplib::Server& server);
 void installRenren(SocialNetworks::State& state, httplib::Server& server);
+void installRenrenFriends(SocialNetworks::State& state, httplib::Server& server); // the widget site's dialog
 
 // The approval of an authorize request: remembered as a session cookie for the network's pages.
 void startSession(Network& network, httplib::Response& res);

@@ -1,4 +1,5 @@
 #include "NetworkState.h"
+#include "ConnectionReset.h"
 #include "ShareEndpoints.h"
 
 #include <QDateTime>
@@ -93,6 +94,7 @@ void serve(SocialNetworks::State& state, const QString& network, const QString& 
                               {QStringLiteral("fields"), fieldsOf(req)},
                               {QStringLiteral("files"), filesOf(req)},
                               {QStringLiteral("signature"), QString()},
+                              {QStringLiteral("referer"), QString::fromStdString(req.get_header_value("Referer"))},
                               {QStringLiteral("time"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
     std::optional<SocialNetworks::Fault> fault;
     {
@@ -107,7 +109,12 @@ void serve(SocialNetworks::State& state, const QString& network, const QString& 
     if (fault) {
         for (int waited = 0; waited < std::min(fault->delayMs, kMaxDelayMs) && !state.stopping; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (fault->status > 0 || !fault->body.isEmpty()) {
+        if (fault->dropConnection) {
+            abortConnection(req);
+            res.status = 500; // goes nowhere
+            call.record.insert(QStringLiteral("fault"), true);
+            call.record.insert(QStringLiteral("dropped"), true);
+        } else if (fault->status > 0 || !fault->body.isEmpty()) {
             const QByteArray b = fault->body;
             const bool json = b.startsWith('{') || b.startsWith('[');
             sendText(res, fault->status > 0 ? fault->status : 200, b,
@@ -118,7 +125,7 @@ void serve(SocialNetworks::State& state, const QString& network, const QString& 
             body(state.networks[network], call);
         }
     }
-    call.record.insert(QStringLiteral("status"), res.status);
+    call.record.insert(QStringLiteral("status"), fault && fault->dropConnection ? 0 : res.status);
     std::lock_guard lock(state.mutex);
     QList<QJsonObject>& list = state.networks[network].received;
     list.append(call.record);
@@ -204,6 +211,7 @@ void SocialNetworks::install(httplib::Server& server)
     installTencent(*m_state, server);
     installQzone(*m_state, server);
     installRenren(*m_state, server);
+    installRenrenFriends(*m_state, server);
     installSinaShare(*m_state, server);
     installTencentShare(*m_state, server);
     installQzoneShare(*m_state, server);
@@ -330,7 +338,8 @@ void SocialNetworks::installAdmin(httplib::Server& server)
             for (auto it = n.faults.constBegin(); it != n.faults.constEnd(); ++it)
                 faults.insert(it.key(), QJsonObject{{QStringLiteral("status"), it->status},
                                                     {QStringLiteral("body"), QString::fromUtf8(it->body)},
-                                                    {QStringLiteral("delayMs"), it->delayMs}});
+                                                    {QStringLiteral("delayMs"), it->delayMs},
+                                                    {QStringLiteral("dropConnection"), it->dropConnection}});
             all.insert(key, QJsonObject{{QStringLiteral("title"), n.title},
                                         {QStringLiteral("decision"), decisionName(n.decision)},
                                         {QStringLiteral("lifetime"), n.lifetime},
@@ -403,6 +412,7 @@ void SocialNetworks::installAdmin(httplib::Server& server)
         f.status = body.value(QStringLiteral("status")).toInt(0);
         f.body = body.value(QStringLiteral("body")).toString().toUtf8();
         f.delayMs = body.value(QStringLiteral("delayMs")).toInt(0);
+        f.dropConnection = body.value(QStringLiteral("dropConnection")).toBool(false);
         if (!ok || endpoint.isEmpty() || (f.status != 0 && (f.status < 100 || f.status > 599)) || f.delayMs < 0
             || f.delayMs > kMaxDelayMs) {
             sendJson(res, 400, QJsonObject{{QStringLiteral("error"),

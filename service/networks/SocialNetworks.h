@@ -31,11 +31,13 @@ public:
 
     // A fault for one endpoint ("authorize", "access_token", "request_token", "me", an API
     // method such as "friendships/create.json"...): answer `status` with `body`, or, with
-    // status 0, answer 200 with `body`; after `delayMs`.
+    // status 0, answer 200 with `body`; after `delayMs`. `dropConnection` closes the connection
+    // instead, without an answer.
     struct Fault {
         int status = 0;
         QByteArray body;
         int delayMs = 0;
+        bool dropConnection = false;
     };
 
     SocialNetworks();
@@ -49,7 +51,7 @@ public:
 
     // Every request a network received, oldest first: {"method", "path", "endpoint", "fields",
     // "files": [{"name", "filename", "type", "size"}], "signature": "" | "valid" | "invalid: why",
-    // "status"}.
+    // "referer", "status"}.
     QList<QJsonObject> received(const QString& network) const;
     void clearReceived(const QString& network = QString());
 

@@ -2,6 +2,7 @@
 
 #include "share/ZYShareBindingTour.h"
 #include "share/ZYShareBindingViewController.h"
+#include "share/ZYRenrenFriendsTour.h"
 
 #include "app/chrome/ZYScreenOpeners.h"
 #include "kit/ui/NavigationController.h"
@@ -19,4 +20,5 @@ void installShareBindingOpeners()
 void registerShareBindingTourSteps()
 {
     registerShareBindingTour();
+    registerRenrenFriendsTour();
 }

@@ -1,6 +1,7 @@
 // Injected faults, static file confinement, the admin interface and the push installations.
 #include "ServiceFixture.h"
 #include "service/ContentServer.h"
+#include "service/networks/SocialNetworks.h"
 #include "support/TestHome.h"
 
 #include <QDateTime>
@@ -110,6 +111,37 @@ private slots:
         const auto again = fresh.Get(fixture::verb(QStringLiteral("getNewsByIndexID"), QStringLiteral("&IndexID=1")).c_str());
         QVERIFY(again);
         QCOMPARE(fixture::json(again).object().value(QStringLiteral("count")), QJsonValue(1));
+    }
+
+    // Any endpoint of the social networks, set over the admin interface.
+    void socialNetworkDroppedConnection()
+    {
+        auto r = postJson("/admin/sns/renren/faults", {{"endpoint", "status.set"}, {"dropConnection", true}});
+        QVERIFY(r);
+        QCOMPARE(r->status, 200);
+        httplib::Client fresh("127.0.0.1", m_server->port());
+        const auto share = [&](const char* method) {
+            return fresh.Post("/sns/renren/restserver.do", std::string("method=") + method + "&status=x",
+                              "application/x-www-form-urlencoded");
+        };
+        const auto dropped = share("status.set");
+        QVERIFY(!dropped);
+        QVERIFY(dropped.error() == httplib::Error::Read || dropped.error() == httplib::Error::Connection);
+        const auto other = share("photos.upload");
+        QVERIFY(other); // only the named endpoint
+        const QList<QJsonObject> received = m_server->socialNetworks().received(QStringLiteral("renren"));
+        QCOMPARE(received.size(), 2);
+        const QJsonObject record = received.first();
+        QCOMPARE(record.value("dropped"), QJsonValue(true));
+        QCOMPARE(record.value("status"), QJsonValue(0));
+        const QJsonObject listed = fixture::json(get("/admin/sns")).object().value("networks").toObject();
+        QCOMPARE(listed.value("renren").toObject().value("faults").toObject().value("status.set").toObject().value(
+                     "dropConnection"),
+                 QJsonValue(true));
+        r = m_client->Delete("/admin/sns/renren/faults");
+        QVERIFY(r);
+        QVERIFY(share("status.set"));
+        m_server->socialNetworks().clearReceived();
     }
 
     void catalogueDownloadFault()

@@ -24,7 +24,7 @@ private slots:
         Tour::clear();
         registerShareBindingTourSteps();
         registerShareBindingTourSteps(); // a second call adds nothing
-        QCOMPARE(Tour::steps().size(), 8);
+        QCOMPARE(Tour::steps().size(), 9);
         for (const auto& step : Tour::steps())
             QVERIFY2(step.order >= 700 && step.order < 750, qPrintable(step.name));
         QTemporaryDir out;
@@ -39,7 +39,8 @@ private slots:
              {"700-share-binding-unbound", "700-share-binding-unbound-568", "701-share-binding-bound",
               "702-share-binding-unbind-alert", "703-share-authorize-sina", "704-share-authorize-tencent",
               "705-share-authorize-qzone", "706-share-authorize-renren", "707-share-binding-loading",
-              "707-share-binding-success", "707-share-binding-cancelled", "707-share-binding-failed"})
+              "707-share-binding-success", "707-share-binding-cancelled", "707-share-binding-failed",
+              "745-share-renren-friends", "745-share-renren-friends-loading", "745-share-renren-friends-568"})
             QVERIFY2(names.contains(QString::fromLatin1(expected)), expected);
         for (const char* name : {"新浪微博", "腾讯微博", "QQ空间", "人人网"})
             QVERIFY(!kit::CredentialStore::get(SHSTokenStore::entryName(QString::fromUtf8(name), QStringLiteral("accessToken"))));

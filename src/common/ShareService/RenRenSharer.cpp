@@ -13,6 +13,8 @@ RenRenSharer::RenRenSharer(QObject* parent)
     setAppKey(s.appKey);
     setSecretKey(s.appSecret);
     m_site = s.serviceURL;
+    m_appId = s.appId;
+    m_officialAccountId = s.officialAccountId;
 }
 
 void RenRenSharer::beginRequestForAccessToken()

@@ -6,8 +6,6 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSysInfo>
 #include <algorithm>
 
@@ -109,17 +107,5 @@ void RenRenSharer::shareAnswerArrived(kit::HttpRequest* request, bool failed)
     m_share = nullptr;
     setSharedText(QString());
     setSharedImage(QImage());
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(request->responseData(), &error);
-    const QJsonObject o = doc.object();
-    const bool readable = error.error == QJsonParseError::NoError && (doc.isArray() || doc.isObject());
-    const bool errorAnswer = o.contains(QStringLiteral("error")) || o.contains(QStringLiteral("error_code"))
-        || o.contains(QStringLiteral("error_msg"));
-    if (!failed && isSuccessStatus(request->responseStatusCode()) && readable && !errorAnswer) {
-        reportFinishShare();
-        return;
-    }
-    if (!failed && errorAnswer)
-        ClearToken();
-    reportFailShare();
+    reportShareVerdict(SHSShareAnswer::renren(replyOf(request, failed)));
 }

@@ -27,6 +27,22 @@ void SHSSharerBase::send(kit::HttpRequest* request, int tag)
     request->start();
 }
 
+SHSShareReply SHSSharerBase::replyOf(const kit::HttpRequest* request, bool failed)
+{
+    return {failed, request->responseStatusCode(), request->responseData()};
+}
+
+void SHSSharerBase::reportShareVerdict(const SHSShareVerdict& verdict)
+{
+    if (verdict.succeeded) {
+        reportFinishShare();
+        return;
+    }
+    if (verdict.unbind)
+        ClearToken();
+    reportFailShare();
+}
+
 void SHSSharerBase::requestFinished(kit::HttpRequest* request)
 {
     answerArrived(request->tag(), request, false);

@@ -1,6 +1,7 @@
 #pragma once
 #include "SHSAuthorizationDelegate.h"
 #include "SHSOAuthSharerProtocol.h"
+#include "oauth/SHSShareAnswer.h"
 
 #include "kit/platform/HttpRequest.h"
 
@@ -31,6 +32,10 @@ protected:
     void send(kit::HttpRequest* request, int tag);
     virtual void answerArrived(int tag, kit::HttpRequest* request, bool failed) = 0;
     static bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
+    // An answer as the share classifiers read it.
+    static SHSShareReply replyOf(const kit::HttpRequest* request, bool failed);
+    // Reports a share's end once; a rejected token is forgotten before the failure is told.
+    void reportShareVerdict(const SHSShareVerdict& verdict);
 
     bool presentAuthorization(SHSAuthorizationWebController* controller);
 

@@ -10,8 +10,6 @@
 
 #include "kit/core/Log.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QUrlQuery>
 
 namespace {
@@ -80,39 +78,16 @@ void SinaWeiboSharer::answerArrived(int tag, kit::HttpRequest* request, bool fai
         finishVerification();
         return;
     }
-    if (tag != ApiTag && tag != FollowTag)
-        return;
-    // Success is a 2xx whose body is the network's JSON object without an error code.
-    int errorCode = 0;
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(request->responseData(), &parseError);
-    const QJsonObject answer = doc.object();
-    if (answer.value(QStringLiteral("error_code")).isDouble())
-        errorCode = answer.value(QStringLiteral("error_code")).toInt();
-    else if (answer.contains(QStringLiteral("error_code")))
-        errorCode = -1;
-    const bool ok = !failed && isSuccessStatus(request->responseStatusCode()) && parseError.error == QJsonParseError::NoError
-        && doc.isObject() && !answer.contains(QStringLiteral("error")) && errorCode == 0;
     if (tag == FollowTag) {
         m_follow = nullptr;
-        if (errorCode == 21332)
+        if (SHSShareAnswer::sinaWeiboFollow(replyOf(request, failed)).unbind)
             ClearToken();
         return;
     }
-    m_request = nullptr;
-    requestDidFinish(ok, errorCode);
-}
-
-void SinaWeiboSharer::requestDidFinish(bool ok, int errorCode)
-{
-    if (ok) {
-        reportFinishShare();
+    if (tag != ApiTag)
         return;
-    }
-    // The network no longer takes the token.
-    if (errorCode == 21332 || errorCode == 21327 || errorCode == 21315)
-        ClearToken();
-    reportFailShare();
+    m_request = nullptr;
+    reportShareVerdict(SHSShareAnswer::sinaWeibo(replyOf(request, failed)));
 }
 
 void SinaWeiboSharer::loadRequestWithMethodNameHttpMethodParamsPostDataType(const QString& methodName,

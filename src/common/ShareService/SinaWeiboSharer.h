@@ -38,8 +38,6 @@ public:
 protected:
     enum Tag { AccessTokenTag = 10, ApiTag = 20, FollowTag = 30 };
     void answerArrived(int tag, kit::HttpRequest* request, bool failed) override;
-    // An API answer: `ok` a 2xx with a readable body; `errorCode` the network's code, 0 if none.
-    void requestDidFinish(bool ok, int errorCode);
 
 private:
     QString m_uid;

@@ -4,9 +4,6 @@
 #include "oauth/SHSConfig.h"
 #include "oauth/SHSOAuth1Signer.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 void TXQzoneSharer::shareText(const QString& text)
 {
     // The text is not sent (the editor's fields are), so an empty one still shares.
@@ -43,18 +40,5 @@ void TXQzoneSharer::shareTextAndImage(const QString&, const QImage&)
 
 void TXQzoneSharer::shareAnswerArrived(kit::HttpRequest* request, bool failed)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(request->responseData(), &error);
-    const QJsonObject o = doc.object();
-    const QJsonValue ret = o.value(QStringLiteral("ret"));
-    const bool ok = !failed && isSuccessStatus(request->responseStatusCode()) && error.error == QJsonParseError::NoError
-        && doc.isObject() && ret.isDouble() && ret.toInt() == 0;
-    if (ok) {
-        reportFinishShare();
-        return;
-    }
-    // Only 100013 says the token is no longer taken; other failures keep the binding.
-    if (!failed && ret.isDouble() && ret.toInt() == 100013)
-        ClearToken();
-    reportFailShare();
+    reportShareVerdict(SHSShareAnswer::qqZone(replyOf(request, failed)));
 }

@@ -5,8 +5,6 @@
 #include "oauth/SHSMultipartForm.h"
 
 #include <QBuffer>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 void TXWeiboSharer::shareText(const QString& text)
 {
@@ -55,23 +53,5 @@ void TXWeiboSharer::shareAnswerArrived(kit::HttpRequest* request, bool failed)
 {
     setSharedText(QString());
     setSharedImage(QImage());
-    if (failed || !isSuccessStatus(request->responseStatusCode())) {
-        reportFailShare();
-        return;
-    }
-    // An unreadable body (an error page) is a failure, not a success.
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(request->responseData(), &error);
-    if (error.error != QJsonParseError::NoError || doc.isNull()) {
-        reportFailShare();
-        return;
-    }
-    const QJsonValue code = doc.object().value(QStringLiteral("errcode"));
-    if (doc.isArray() || code.isUndefined() || (code.isDouble() && code.toInt() == 0)) {
-        reportFinishShare();
-        return;
-    }
-    if (code.toInt() == 1)
-        ClearToken();
-    reportFailShare();
+    reportShareVerdict(SHSShareAnswer::tencentWeibo(replyOf(request, failed)));
 }

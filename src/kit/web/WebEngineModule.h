@@ -60,6 +60,10 @@ public:
     virtual QUrl requestedUrl() const = 0;
     virtual QString title() const = 0;
     virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) = 0;
+    // A private address (one holding a credential): no request of the page (navigations, forms,
+    // resources) carries a Referer, and the page's console messages, which name it, are dropped.
+    virtual void setAddressPrivate(bool on) = 0;
+    virtual bool isAddressPrivate() const = 0;
 };
 
 // The module's entry: one per process.
@@ -77,5 +81,5 @@ public:
 
 } // namespace kit::webengine
 
-#define PLENX_WEB_ENGINE_MODULE_IID "org.plenx.kit.WebEngineModule/1"
+#define PLENX_WEB_ENGINE_MODULE_IID "org.plenx.kit.WebEngineModule/2"
 Q_DECLARE_INTERFACE(kit::webengine::Engine, PLENX_WEB_ENGINE_MODULE_IID)

@@ -115,6 +115,14 @@ void WebView::setLocalFileAccessEnabled(bool enabled)
 
 bool WebView::isLocalFileAccessEnabled() const { return m_page && m_page->setting(webengine::Setting::LocalFileUrls); }
 
+void WebView::setAddressPrivate(bool isPrivate)
+{
+    if (m_page)
+        m_page->setAddressPrivate(isPrivate);
+}
+
+bool WebView::isAddressPrivate() const { return m_page && m_page->isAddressPrivate(); }
+
 void WebView::expectProgramLoad(const QUrl& url)
 {
     m_expectsProgramLoad = true;

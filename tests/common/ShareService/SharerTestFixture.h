@@ -1,7 +1,8 @@
 #pragma once
 // Sharers against the local social networks: the content service in-process (its networks
 // under /sns/), a fresh home with an empty credential store, a window whose root screen owns
-// the sharers, and a recorder of what the sharers report. Header-only.
+// the sharers, and a recorder of what the sharers report; a Session holds them all for one
+// test case. Header-only.
 #include "common/ShareService/SHSAuthorizationWebController.h"
 #include "common/ShareService/SHSOAuthSharerProtocol.h"
 #include "common/ShareService/SHSSharerTable.h"
@@ -12,6 +13,7 @@
 #include "service/ContentServer.h"
 #include "support/ServiceHome.h"
 
+#include "kit/core/Log.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -42,6 +44,15 @@ public:
         return events.contains(QStringLiteral("finish")) || events.contains(QStringLiteral("cancel"))
             || events.contains(QStringLiteral("fail"));
     }
+};
+
+// What the kit's log writes while this lives (secrets already masked).
+struct LogCapture {
+    QString text;
+    LogCapture() { kit::Log::setCapture(&text); }
+    ~LogCapture() { kit::Log::setCapture(nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
 };
 
 struct Service {
@@ -116,6 +127,84 @@ struct Host {
             return false;
         p->webView()->evaluateJavaScript(QStringLiteral("document.getElementById('%1').click()").arg(id), {});
         return true;
+    }
+};
+
+// The four networks in the sharer table's order: their keys in the sharer configuration and
+// their servers.
+inline const QStringList& networkKeys()
+{
+    static const QStringList keys{QStringLiteral("SinaWeibo"), QStringLiteral("TencentWeibo"), QStringLiteral("QZone"),
+                                  QStringLiteral("RenRen")};
+    return keys;
+}
+inline const QStringList& serverKeys()
+{
+    static const QStringList keys{QStringLiteral("sina"), QStringLiteral("tencent"), QStringLiteral("qzone"),
+                                  QStringLiteral("renren")};
+    return keys;
+}
+
+// What each sharer test case stands on: the service, the host window, the recorder, and the
+// sharers it made (deleted at stop). start() in init(), stop() in cleanup().
+struct Session {
+    Service service;
+    std::unique_ptr<Host> host;
+    Recorder recorder;
+    QList<SHSOAuthSharerProtocol*> sharers;
+
+    bool start()
+    {
+        if (!service.start())
+            return false;
+        host = std::make_unique<Host>();
+        recorder = Recorder();
+        return true;
+    }
+    void stop()
+    {
+        qDeleteAll(sharers);
+        sharers.clear();
+        host.reset();
+        service.stop();
+    }
+
+    // A sharer of network `network` (an index of networkKeys()) under the root screen, reporting
+    // to the recorder.
+    SHSOAuthSharerProtocol* make(int network)
+    {
+        const QList<SHSSharerEntry> entries = SHSConfig::loadEntries();
+        for (const SHSSharerEntry& e : entries)
+            if (e.key == networkKeys().at(network)) {
+                SHSOAuthSharerProtocol* s = SHSSharerTable::sharerWithEntry(e, host->root, &recorder, true);
+                s->setParent(nullptr);
+                sharers << s;
+                return s;
+            }
+        return nullptr;
+    }
+
+    // A sharer bound through the network's real authorization (approved at once), its page
+    // closed and the recorder emptied; null when the binding failed.
+    SHSOAuthSharerProtocol* bound(int network)
+    {
+        SHSOAuthSharerProtocol* sharer = make(network);
+        if (!sharer)
+            return nullptr;
+        service.networks().setDecision(serverKeys().at(network), Networks::Decision::Approve);
+        sharer->beginOAuthVerification();
+        if (!QTest::qWaitFor([&] { return recorder.ended(); }, 20000) || !sharer->isVerified())
+            return nullptr;
+        recorder = Recorder();
+        if (!QTest::qWaitFor([&] { return host->page() == nullptr; }, 5000))
+            qWarning("the authorization page did not close");
+        return sharer;
+    }
+
+    bool shareEnded() const
+    {
+        return recorder.events.contains(QStringLiteral("finishShare"))
+            || recorder.events.contains(QStringLiteral("failShare"));
     }
 };
 

@@ -16,43 +16,28 @@
 
 using namespace sharer_test;
 
-namespace {
-
-const QStringList kKeys{QStringLiteral("SinaWeibo"), QStringLiteral("TencentWeibo"), QStringLiteral("QZone"),
-                        QStringLiteral("RenRen")};
-const QStringList kServers{QStringLiteral("sina"), QStringLiteral("tencent"), QStringLiteral("qzone"),
-                           QStringLiteral("renren")};
-
-} // namespace
-
 class tst_SharerFlows : public QObject {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        QVERIFY(m_service.start());
         m_log.clear();
         kit::Log::setCapture(&m_log);
-        m_host = std::make_unique<Host>();
-        m_recorder = Recorder();
+        QVERIFY(m_session.start());
     }
     void cleanup()
     {
         SHSTokenStore::setFailingWritesForTesting(false);
-        for (SHSOAuthSharerProtocol* s : m_sharers)
-            delete s;
-        m_sharers.clear();
-        m_host.reset();
+        m_session.stop();
         kit::Log::setCapture(nullptr);
-        m_service.stop();
     }
 
     void approvalStoresTheAuthorization_data()
     {
         QTest::addColumn<int>("network");
         for (int i = 0; i < 4; ++i)
-            QTest::newRow(qPrintable(kKeys.at(i))) << i;
+            QTest::newRow(qPrintable(networkKeys().at(i))) << i;
     }
     void approvalStoresTheAuthorization()
     {
@@ -60,17 +45,17 @@ private slots:
         SHSOAuthSharerProtocol* sharer = make(network);
         QVERIFY(!sharer->isVerified());
         sharer->beginOAuthVerification();
-        QTRY_VERIFY_WITH_TIMEOUT(m_host->pageLoaded(), 20000);
-        QVERIFY(m_host->press(QStringLiteral("approve")));
-        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
-        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("begin"), QStringLiteral("finish")}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.host->pageLoaded(), 20000);
+        QVERIFY(m_session.host->press(QStringLiteral("approve")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.recorder.ended(), 20000);
+        QCOMPARE(m_session.recorder.events, (QStringList{QStringLiteral("begin"), QStringLiteral("finish")}));
         QVERIFY(sharer->isVerified());
         QCOMPARE(sharer->pendingShare(), -1);
         // A fresh sharer of the same name finds it.
         SHSOAuthSharerProtocol* other = make(network);
         QVERIFY(other->isVerified());
 
-        const QStringList tokens = m_service.networks().issuedTokens(kServers.at(network));
+        const QStringList tokens = m_session.service.networks().issuedTokens(serverKeys().at(network));
         QCOMPARE(tokens.size(), 1);
         const QString stored =
             SHSTokenStore::secret(SHSTokenStore::entryName(sharer->name(), QStringLiteral("accessToken"))).value_or(QString());
@@ -79,23 +64,23 @@ private slots:
             QVERIFY(stored.contains(u'|'));
         for (const QString& t : tokens)
             QVERIFY2(!m_log.contains(t), qPrintable(m_log));
-        QTRY_VERIFY(m_host->page() == nullptr);
+        QTRY_VERIFY(m_session.host->page() == nullptr);
     }
 
     void tencentSignaturesAreVerified()
     {
         SHSOAuthSharerProtocol* sharer = make(1);
-        m_service.networks().setDecision(QStringLiteral("tencent"), Networks::Decision::Approve);
+        m_session.service.networks().setDecision(QStringLiteral("tencent"), Networks::Decision::Approve);
         sharer->beginOAuthVerification();
-        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
-        QCOMPARE(m_recorder.events.last(), QStringLiteral("finish"));
-        const auto requestToken = m_service.received(QStringLiteral("tencent"), QStringLiteral("request_token"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.recorder.ended(), 20000);
+        QCOMPARE(m_session.recorder.events.last(), QStringLiteral("finish"));
+        const auto requestToken = m_session.service.received(QStringLiteral("tencent"), QStringLiteral("request_token"));
         QCOMPARE(requestToken.size(), 1);
         QCOMPARE(requestToken.first().value("signature").toString(), QStringLiteral("valid"));
         QCOMPARE(requestToken.first().value("method").toString(), QStringLiteral("GET"));
         QCOMPARE(requestToken.first().value("fields").toObject().value("oauth_callback").toString(),
                  QStringLiteral("http://www.plenx.example/oauth/tencent"));
-        const auto access = m_service.received(QStringLiteral("tencent"), QStringLiteral("access_token"));
+        const auto access = m_session.service.received(QStringLiteral("tencent"), QStringLiteral("access_token"));
         QCOMPARE(access.size(), 1);
         QCOMPARE(access.first().value("signature").toString(), QStringLiteral("valid"));
         QCOMPARE(access.first().value("method").toString(), QStringLiteral("POST"));
@@ -107,10 +92,10 @@ private slots:
         SHSOAuthSharerProtocol* sharer = make(1);
         SHSOAuth1Signer::setFixedNonceAndTimestampForTesting(QStringLiteral("fixednonce"), 1000000000);
         sharer->beginOAuthVerification();
-        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.recorder.ended(), 20000);
         SHSOAuth1Signer::setFixedNonceAndTimestampForTesting(QString(), 0);
-        QCOMPARE(m_recorder.events.last(), QStringLiteral("fail"));
-        QCOMPARE(m_service.received("tencent", "request_token").first().value("signature").toString(),
+        QCOMPARE(m_session.recorder.events.last(), QStringLiteral("fail"));
+        QCOMPARE(m_session.service.received("tencent", "request_token").first().value("signature").toString(),
                  QStringLiteral("invalid: timestamp_refused"));
         QVERIFY(!sharer->isVerified());
     }
@@ -122,9 +107,9 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("ending");
         for (int i = 0; i < 4; ++i) {
-            QTest::addRow("%s deny", qPrintable(kKeys.at(i))) << i << "deny" << "cancel";
-            QTest::addRow("%s wrong state", qPrintable(kKeys.at(i))) << i << "wrong-state" << "fail";
-            QTest::addRow("%s page fails", qPrintable(kKeys.at(i))) << i << "page-500" << "fail";
+            QTest::addRow("%s deny", qPrintable(networkKeys().at(i))) << i << "deny" << "cancel";
+            QTest::addRow("%s wrong state", qPrintable(networkKeys().at(i))) << i << "wrong-state" << "fail";
+            QTest::addRow("%s page fails", qPrintable(networkKeys().at(i))) << i << "page-500" << "fail";
         }
         QTest::newRow("Sina token answer fails") << 0 << "fault:access_token:500" << "fail";
         QTest::newRow("Sina token answer without lifetime") << 0 << "body:access_token:{\"access_token\":\"abc\",\"uid\":\"1\"}" << "fail";
@@ -141,8 +126,8 @@ private slots:
         QFETCH(int, network);
         QFETCH(QString, how);
         QFETCH(QString, ending);
-        const QString server = kServers.at(network);
-        Networks& n = m_service.networks();
+        const QString server = serverKeys().at(network);
+        Networks& n = m_session.service.networks();
         if (how == QLatin1String("deny")) {
             n.setDecision(server, Networks::Decision::Deny);
         } else if (how == QLatin1String("wrong-state")) {
@@ -162,25 +147,25 @@ private slots:
         SHSOAuthSharerProtocol* sharer = make(network);
         sharer->setPendingShare(0);
         sharer->beginOAuthVerification();
-        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
-        QCOMPARE(m_recorder.events.last(), ending);
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.recorder.ended(), 20000);
+        QCOMPARE(m_session.recorder.events.last(), ending);
         QVERIFY(!sharer->isVerified());
         QCOMPARE(sharer->pendingShare(), -1);
         for (const char* suffix : {"accessToken", "accessTokenSecret"})
             QVERIFY(!kit::CredentialStore::get(SHSTokenStore::entryName(sharer->name(), QString::fromLatin1(suffix))));
         QVERIFY(SHSTokenStore::openId(sharer->name()).isEmpty());
-        QTRY_VERIFY(m_host->page() == nullptr);
+        QTRY_VERIFY(m_session.host->page() == nullptr);
     }
 
     void qzoneOpenIdWithoutBlankBinds()
     {
-        m_service.networks().setDecision(QStringLiteral("qzone"), Networks::Decision::Approve);
-        m_service.networks().setFault(QStringLiteral("qzone"), QStringLiteral("me"),
+        m_session.service.networks().setDecision(QStringLiteral("qzone"), Networks::Decision::Approve);
+        m_session.service.networks().setFault(QStringLiteral("qzone"), QStringLiteral("me"),
                                       {0, "callback({\"client_id\":\"plenx-qzone-key\",\"openid\":\"OPEN42\"});", 0});
         SHSOAuthSharerProtocol* sharer = make(2);
         sharer->beginOAuthVerification();
-        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
-        QCOMPARE(m_recorder.events.last(), QStringLiteral("finish"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.recorder.ended(), 20000);
+        QCOMPARE(m_session.recorder.events.last(), QStringLiteral("finish"));
         QVERIFY(sharer->isVerified());
         QCOMPARE(SHSTokenStore::openId(sharer->name()), QStringLiteral("OPEN42"));
     }
@@ -189,11 +174,11 @@ private slots:
     {
         SHSOAuthSharerProtocol* sharer = make(0);
         sharer->beginOAuthVerification();
-        QTRY_VERIFY_WITH_TIMEOUT(m_host->pageLoaded(), 20000);
-        m_host->page()->cancel();
-        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("begin"), QStringLiteral("cancel")}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.host->pageLoaded(), 20000);
+        m_session.host->page()->cancel();
+        QCOMPARE(m_session.recorder.events, (QStringList{QStringLiteral("begin"), QStringLiteral("cancel")}));
         QVERIFY(!sharer->isVerified());
-        QTRY_VERIFY(m_host->page() == nullptr);
+        QTRY_VERIFY(m_session.host->page() == nullptr);
     }
 
     void lifetimeEndsTheBinding_data()
@@ -206,51 +191,37 @@ private slots:
     void lifetimeEndsTheBinding()
     {
         QFETCH(int, network);
-        m_service.networks().setDecision(kServers.at(network), Networks::Decision::Approve);
-        m_service.networks().setTokenLifetime(kServers.at(network), 3600);
+        m_session.service.networks().setDecision(serverKeys().at(network), Networks::Decision::Approve);
+        m_session.service.networks().setTokenLifetime(serverKeys().at(network), 3600);
         SHSOAuthSharerProtocol* sharer = make(network);
         sharer->beginOAuthVerification();
-        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
-        QCOMPARE(m_recorder.events.last(), QStringLiteral("finish"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.recorder.ended(), 20000);
+        QCOMPARE(m_session.recorder.events.last(), QStringLiteral("finish"));
         QVERIFY(sharer->isVerified());
-        const qsizetype requests = m_service.networks().received(kServers.at(network)).size();
+        const qsizetype requests = m_session.service.networks().received(serverKeys().at(network)).size();
         kit::Clock::advance(3599);
         QVERIFY(sharer->isVerified());
         kit::Clock::advance(2);
         QVERIFY(!sharer->isVerified());
-        QCOMPARE(m_service.networks().received(kServers.at(network)).size(), requests); // no request was needed
+        QCOMPARE(m_session.service.networks().received(serverKeys().at(network)).size(), requests); // no request was needed
     }
 
     void failingCredentialStoreFails()
     {
-        m_service.networks().setDecision(QStringLiteral("tencent"), Networks::Decision::Approve);
+        m_session.service.networks().setDecision(QStringLiteral("tencent"), Networks::Decision::Approve);
         SHSTokenStore::setFailingWritesForTesting(true);
         SHSOAuthSharerProtocol* sharer = make(1);
         sharer->beginOAuthVerification();
-        QTRY_VERIFY_WITH_TIMEOUT(m_recorder.ended(), 20000);
-        QCOMPARE(m_recorder.events.last(), QStringLiteral("fail"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.recorder.ended(), 20000);
+        QCOMPARE(m_session.recorder.events.last(), QStringLiteral("fail"));
         SHSTokenStore::setFailingWritesForTesting(false);
         QVERIFY(!sharer->isVerified());
     }
 
 private:
-    SHSOAuthSharerProtocol* make(int network)
-    {
-        const QList<SHSSharerEntry> entries = SHSConfig::loadEntries();
-        for (const SHSSharerEntry& e : entries)
-            if (e.key == kKeys.at(network)) {
-                SHSOAuthSharerProtocol* s = SHSSharerTable::sharerWithEntry(e, m_host->root, &m_recorder, true);
-                s->setParent(nullptr);
-                m_sharers << s;
-                return s;
-            }
-        return nullptr;
-    }
+    SHSOAuthSharerProtocol* make(int network) { return m_session.make(network); }
 
-    Service m_service;
-    std::unique_ptr<Host> m_host;
-    Recorder m_recorder;
-    QList<SHSOAuthSharerProtocol*> m_sharers;
+    Session m_session;
     QString m_log;
 };
 

@@ -16,10 +16,6 @@ using namespace sharer_test;
 
 namespace {
 
-const QStringList kKeys{QStringLiteral("SinaWeibo"), QStringLiteral("TencentWeibo"), QStringLiteral("QZone"),
-                        QStringLiteral("RenRen")};
-const QStringList kServers{QStringLiteral("sina"), QStringLiteral("tencent"), QStringLiteral("qzone"),
-                           QStringLiteral("renren")};
 // The endpoint a text-with-picture share reaches.
 const QStringList kPictureEndpoints{QStringLiteral("statuses/upload.json"), QStringLiteral("t/add_pic"),
                                     QStringLiteral("share/add_share"), QStringLiteral("photos.upload")};
@@ -37,27 +33,18 @@ class tst_SharerShares : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QVERIFY(m_service.start());
-        m_host = std::make_unique<Host>();
-        m_recorder = Recorder();
-    }
+    void init() { QVERIFY(m_session.start()); }
     void cleanup()
     {
         SHSShareTimeout::setOverride(0);
-        for (SHSOAuthSharerProtocol* s : m_sharers)
-            delete s;
-        m_sharers.clear();
-        m_host.reset();
-        m_service.stop();
+        m_session.stop();
     }
 
     void pictureShareLandsAsSent_data()
     {
         QTest::addColumn<int>("network");
         for (int i = 0; i < 4; ++i)
-            QTest::newRow(qPrintable(kKeys.at(i))) << i;
+            QTest::newRow(qPrintable(networkKeys().at(i))) << i;
     }
     void pictureShareLandsAsSent()
     {
@@ -66,11 +53,11 @@ private slots:
         QVERIFY(sharer);
         const QString text = QStringLiteral("美国留学 \"推荐\" & more");
         sharer->shareTextAndImage(text, picture());
-        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
-        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("finishShare")}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.shareEnded(), 20000);
+        QCOMPARE(m_session.recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("finishShare")}));
         QVERIFY(sharer->isVerified());
 
-        const auto got = m_service.received(kServers.at(network), kPictureEndpoints.at(network));
+        const auto got = m_session.service.received(serverKeys().at(network), kPictureEndpoints.at(network));
         QCOMPARE(got.size(), 1);
         const QJsonObject r = got.first();
         QCOMPARE(r.value("status").toInt(), 200);
@@ -126,9 +113,9 @@ private slots:
         SHSOAuthSharerProtocol* sharer = bound(network);
         QVERIFY(sharer);
         sharer->shareTextAndImage(QStringLiteral("只有文字"), QImage());
-        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
-        QCOMPARE(m_recorder.events.last(), QStringLiteral("finishShare"));
-        const auto got = m_service.received(kServers.at(network), endpoint);
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.shareEnded(), 20000);
+        QCOMPARE(m_session.recorder.events.last(), QStringLiteral("finishShare"));
+        const auto got = m_session.service.received(serverKeys().at(network), endpoint);
         QCOMPARE(got.size(), 1);
         QCOMPARE(got.first().value("fields").toObject().value(field).toString(), QStringLiteral("只有文字"));
         QVERIFY(got.first().value("files").toArray().isEmpty());
@@ -141,8 +128,8 @@ private slots:
         SHSOAuthSharerProtocol* sharer = bound(2);
         QVERIFY(sharer);
         sharer->shareText(QString());
-        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
-        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("finishShare")}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.shareEnded(), 20000);
+        QCOMPARE(m_session.recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("finishShare")}));
     }
 
     void failingAnswers_data()
@@ -151,19 +138,27 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("boundAfter");
-        QTest::newRow("Tencent errcode 1") << 1 << 0 << QByteArray(R"({"ret":3,"errcode":1,"msg":"token"})") << false;
-        QTest::newRow("Tencent errcode 4") << 1 << 0 << QByteArray(R"({"ret":4,"errcode":4,"msg":"dirty"})") << true;
-        QTest::newRow("Tencent HTML 500") << 1 << 500 << QByteArray("<html>Server Error</html>") << true;
-        QTest::newRow("Tencent HTML 200") << 1 << 0 << QByteArray("<html>oops</html>") << true;
-        QTest::newRow("Sina 21332") << 0 << 401 << QByteArray(R"({"error":"invalid_access_token","error_code":21332})") << false;
-        QTest::newRow("Sina 20019 on 200") << 0 << 0 << QByteArray(R"({"error":"repeat content","error_code":20019})") << true;
-        QTest::newRow("Sina HTML 500") << 0 << 500 << QByteArray("<html>Server Error</html>") << true;
-        QTest::newRow("QZone 100013") << 2 << 0 << QByteArray(R"({"ret":100013,"msg":"token"})") << false;
-        QTest::newRow("QZone 100001") << 2 << 0 << QByteArray(R"({"ret":100001,"msg":"param"})") << true;
-        QTest::newRow("QZone HTML 500") << 2 << 500 << QByteArray("<html>Server Error</html>") << true;
-        QTest::newRow("QZone no ret") << 2 << 0 << QByteArray(R"({"msg":"ok"})") << true;
-        QTest::newRow("Renren error_code") << 3 << 0 << QByteArray(R"({"error_code":2001,"error_msg":"token"})") << false;
-        QTest::newRow("Renren HTML 500") << 3 << 500 << QByteArray("<html>Server Error</html>") << true;
+        QTest::addColumn<bool>("drop"); // the connection closed without an answer
+        const auto answer = [](const char* name, int network, int status, const QByteArray& body, bool boundAfter) {
+            QTest::newRow(name) << network << status << body << boundAfter << false;
+        };
+        answer("Tencent errcode 1", 1, 0, R"({"ret":3,"errcode":1,"msg":"token"})", false);
+        answer("Tencent errcode 4", 1, 0, R"({"ret":4,"errcode":4,"msg":"dirty"})", true);
+        answer("Tencent HTML 500", 1, 500, "<html>Server Error</html>", true);
+        answer("Tencent HTML 200", 1, 0, "<html>oops</html>", true);
+        answer("Sina 21332", 0, 401, R"({"error":"invalid_access_token","error_code":21332})", false);
+        answer("Sina 20019 on 200", 0, 0, R"({"error":"repeat content","error_code":20019})", true);
+        answer("Sina HTML 500", 0, 500, "<html>Server Error</html>", true);
+        answer("QZone 100013", 2, 0, R"({"ret":100013,"msg":"token"})", false);
+        answer("QZone 100001", 2, 0, R"({"ret":100001,"msg":"param"})", true);
+        answer("QZone HTML 500", 2, 500, "<html>Server Error</html>", true);
+        answer("QZone no ret", 2, 0, R"({"msg":"ok"})", true);
+        answer("Renren error_code", 3, 0, R"({"error_code":2001,"error_msg":"token"})", false);
+        answer("Renren HTML 500", 3, 500, "<html>Server Error</html>", true);
+        // A dropped connection is a failure that says nothing of the token: every binding stays.
+        for (int i = 0; i < 4; ++i)
+            QTest::addRow("%s dropped connection", qPrintable(networkKeys().at(i)))
+                << i << 0 << QByteArray() << true << true;
     }
     void failingAnswers()
     {
@@ -171,22 +166,30 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, boundAfter);
+        QFETCH(bool, drop);
         SHSOAuthSharerProtocol* sharer = bound(network);
         QVERIFY(sharer);
         const QString endpoint = kPictureEndpoints.at(network);
-        m_service.networks().setFault(kServers.at(network), endpoint, {status, body, 0});
+        Networks::Fault fault{status, body, 0};
+        fault.dropConnection = drop;
+        m_session.service.networks().setFault(serverKeys().at(network), endpoint, fault);
         sharer->shareTextAndImage(QStringLiteral("失败"), picture());
-        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
-        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("failShare")}));
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.shareEnded(), 20000);
+        QCOMPARE(m_session.recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("failShare")}));
         QCOMPARE(sharer->isVerified(), boundAfter);
-        QCOMPARE(make(network)->isVerified(), boundAfter);
+        QCOMPARE(m_session.make(network)->isVerified(), boundAfter);
+        if (drop) {
+            const auto got = m_session.service.received(serverKeys().at(network), endpoint);
+            QVERIFY(!got.isEmpty());
+            QCOMPARE(got.last().value("dropped"), QJsonValue(true));
+        }
     }
 
     void neverAnsweringFailsWithinItsTimeout_data()
     {
         QTest::addColumn<int>("network");
         for (int i = 0; i < 4; ++i)
-            QTest::newRow(qPrintable(kKeys.at(i))) << i;
+            QTest::newRow(qPrintable(networkKeys().at(i))) << i;
     }
     void neverAnsweringFailsWithinItsTimeout()
     {
@@ -194,73 +197,45 @@ private slots:
         SHSOAuthSharerProtocol* sharer = bound(network);
         QVERIFY(sharer);
         SHSShareTimeout::setOverride(1);
-        m_service.networks().setFault(kServers.at(network), kPictureEndpoints.at(network), {0, "{}", 60000});
+        m_session.service.networks().setFault(serverKeys().at(network), kPictureEndpoints.at(network),
+                                              {0, "{}", 60000});
         sharer->shareTextAndImage(QStringLiteral("无回应"), picture());
-        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 15000);
-        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("failShare")}));
-        m_service.networks().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.shareEnded(), 15000);
+        QCOMPARE(m_session.recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("failShare")}));
+        m_session.service.networks().stop();
     }
 
     void sinaFollowDoesNotCancelTheShare()
     {
         auto* sina = static_cast<SinaWeiboSharer*>(bound(0));
         QVERIFY(sina);
-        m_service.networks().setFault(QStringLiteral("sina"), QStringLiteral("statuses/upload.json"), {0, {}, 300});
+        m_session.service.networks().setFault(QStringLiteral("sina"), QStringLiteral("statuses/upload.json"),
+                                              {0, {}, 300});
         sina->shareTextAndImage(QStringLiteral("分享后关注"), picture());
         sina->addFriends();
-        QTRY_VERIFY_WITH_TIMEOUT(shareEnded(), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(m_service.received(QStringLiteral("sina"), QStringLiteral("friendships/create.json")).size(),
-                                  1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.shareEnded(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_session.service.received(QStringLiteral("sina"), QStringLiteral("friendships/create.json")).size(), 1, 20000);
         // The follow, answered first, reported no share of its own.
-        QCOMPARE(m_recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("finishShare")}));
+        QCOMPARE(m_session.recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("finishShare")}));
     }
 
 private:
-    bool shareEnded() const
-    {
-        return m_recorder.events.contains(QStringLiteral("finishShare"))
-            || m_recorder.events.contains(QStringLiteral("failShare"));
-    }
 
-    SHSOAuthSharerProtocol* make(int network)
-    {
-        const QList<SHSSharerEntry> entries = SHSConfig::loadEntries();
-        for (const SHSSharerEntry& e : entries)
-            if (e.key == kKeys.at(network)) {
-                SHSOAuthSharerProtocol* s = SHSSharerTable::sharerWithEntry(e, m_host->root, &m_recorder, true);
-                s->setParent(nullptr);
-                m_sharers << s;
-                return s;
-            }
-        return nullptr;
-    }
-
-    // A sharer bound through the network's real authorization (approved at once).
+    // Bound, and for QQ Zone the editor's fields set.
     SHSOAuthSharerProtocol* bound(int network)
     {
-        SHSOAuthSharerProtocol* sharer = make(network);
-        if (!sharer)
-            return nullptr;
-        m_service.networks().setDecision(kServers.at(network), Networks::Decision::Approve);
-        sharer->beginOAuthVerification();
-        if (!QTest::qWaitFor([&] { return m_recorder.ended(); }, 20000) || !sharer->isVerified())
-            return nullptr;
+        SHSOAuthSharerProtocol* sharer = m_session.bound(network);
         if (auto* qzone = qobject_cast<TXQzoneSharer*>(sharer)) {
             qzone->setTitle(QStringLiteral("标题"));
             qzone->setUrl(QStringLiteral("http://www.plenx.example/s/1"));
             qzone->setSummary(QStringLiteral("摘要"));
             qzone->setImages(QStringLiteral("http://www.plenx.example/p/1.jpg"));
         }
-        m_recorder = Recorder();
-        if (!QTest::qWaitFor([&] { return m_host->page() == nullptr; }, 5000))
-            qWarning("the authorization page did not close");
         return sharer;
     }
 
-    Service m_service;
-    std::unique_ptr<Host> m_host;
-    Recorder m_recorder;
-    QList<SHSOAuthSharerProtocol*> m_sharers;
+    Session m_session;
 };
 
 int main(int argc, char** argv)

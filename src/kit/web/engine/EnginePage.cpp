@@ -1,5 +1,7 @@
 #include "kit/web/engine/EnginePage.h"
 
+#include "kit/web/engine/NoReferrerInterceptor.h"
+
 #include <QWebEngineHttpRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
@@ -94,6 +96,14 @@ HookedPage::HookedPage(QWebEngineProfile* profile, const PageHooks& hooks, QObje
 {
 }
 
+void HookedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                          const QString& sourceID)
+{
+    // The engine's own messages (mixed content, blocked frames) quote the page's address.
+    if (!m_quiet)
+        QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}
+
 bool HookedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     return !m_hooks.acceptNavigation || m_hooks.acceptNavigation(url, navigationOf(type), isMainFrame);
@@ -123,6 +133,7 @@ EnginePage::~EnginePage()
     QObject::disconnect(m_page, nullptr, nullptr, nullptr);
     delete m_view;
     delete m_page;
+    delete m_noReferrer;
 }
 
 QWidget* EnginePage::widget() const { return m_view; }
@@ -153,6 +164,21 @@ void EnginePage::runJavaScript(const QString& script, std::function<void(const Q
         if (callback)
             callback(result);
     });
+}
+
+void EnginePage::setAddressPrivate(bool on)
+{
+    if (on == isAddressPrivate())
+        return;
+    m_page->setConsoleQuiet(on);
+    if (!on) {
+        m_page->setUrlRequestInterceptor(nullptr);
+        delete m_noReferrer;
+        m_noReferrer = nullptr;
+        return;
+    }
+    m_noReferrer = new NoReferrerInterceptor;
+    m_page->setUrlRequestInterceptor(m_noReferrer);
 }
 
 } // namespace kit::webengine
