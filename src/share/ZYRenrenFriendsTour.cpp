@@ -43,19 +43,37 @@ SHSRenrenAddFridendsController* dialogOn(NavigationController* nav)
     return nav ? qobject_cast<SHSRenrenAddFridendsController*>(nav->topViewController()) : nullptr;
 }
 
-// Opens the dialog over the screen and waits for its page; false when it did not come up.
-bool openDialog(TourContext& ctx, RenRenSharer* sharer, NavigationController* nav)
+bool pageShown(SHSRenrenAddFridendsController* d)
+{
+    return d->webView() && !d->webView()->isLoading() && !d->webView()->url().isEmpty();
+}
+
+bool panelShown(SHSRenrenAddFridendsController* d)
+{
+    return d->loadingView() && d->loadingView()->parentWidget();
+}
+
+// Opens the dialog over the screen and waits until `ready` holds for it.
+bool openDialog(TourContext& ctx, RenRenSharer* sharer, NavigationController* nav,
+                bool (*ready)(SHSRenrenAddFridendsController*))
 {
     sharer->addFriends();
     ctx.settle();
-    const bool loaded = ctx.driver().waitFor(
-        [nav] {
+    const bool ok = ctx.driver().waitFor(
+        [nav, ready] {
             SHSRenrenAddFridendsController* d = dialogOn(nav);
-            return d && d->webView() && !d->webView()->isLoading() && !d->webView()->url().isEmpty();
+            return d && ready(d);
         },
         kLoadMs);
     ctx.settle(400); // the engine draws the page after the load
-    return loaded;
+    return ok;
+}
+
+void leaveDialog(TourContext& ctx, NavigationController* nav)
+{
+    if (SHSRenrenAddFridendsController* d = dialogOn(nav))
+        d->back();
+    ctx.settle();
 }
 
 } // namespace
@@ -85,33 +103,21 @@ void registerRenrenFriendsTour()
             return;
         }
         NavigationController* nav = ctx.navigationController();
-        if (openDialog(ctx, sharer, nav))
+        if (openDialog(ctx, sharer, nav, pageShown))
             ctx.shot(QStringLiteral("745-share-renren-friends"));
         else
             ctx.fail(QStringLiteral("the friends dialog did not load"));
+        leaveDialog(ctx, nav);
 
-        // The page held a moment: "加载中" over the blank page.
-        if (SHSRenrenAddFridendsController* d = dialogOn(nav))
-            d->back();
-        ctx.settle();
+        // The page held a moment: "加载中" over the blank page; left while it loads.
         if (postToServiceAdmin(ctx, QStringLiteral("/admin/sns/renren/faults"),
                                QJsonObject{{QStringLiteral("endpoint"), QStringLiteral("dialog/friends")},
                                            {QStringLiteral("delayMs"), 4000}})) {
-            sharer->addFriends();
-            ctx.settle();
-            if (ctx.driver().waitFor(
-                    [nav] {
-                        SHSRenrenAddFridendsController* d = dialogOn(nav);
-                        return d && d->loadingView() && d->loadingView()->parentWidget();
-                    },
-                    kLoadMs))
+            if (openDialog(ctx, sharer, nav, panelShown))
                 ctx.shot(QStringLiteral("745-share-renren-friends-loading"));
             else
                 ctx.fail(QStringLiteral("no loading panel over the friends dialog"));
-            // Left while it loads: the load stops with the screen.
-            if (SHSRenrenAddFridendsController* d = dialogOn(nav))
-                d->back();
-            ctx.settle();
+            leaveDialog(ctx, nav);
             postToServiceAdmin(ctx, QStringLiteral("/admin/sns/renren/faults/clear"), {});
         }
 
@@ -122,7 +128,7 @@ void registerRenrenFriendsTour()
             window->setRootViewController(nav);
             ctx.settle();
             RenRenSharer* tall = renrenSharer(binding);
-            if (tall && openDialog(ctx, tall, nav))
+            if (tall && openDialog(ctx, tall, nav, pageShown))
                 ctx.shot(QStringLiteral("745-share-renren-friends-568"));
             else
                 ctx.fail(QStringLiteral("the friends dialog did not load at 568"));

@@ -1,9 +1,6 @@
 #include "SHSAuthorizationWebController.h"
 
-#include "app/chrome/LoadingView.h"
 #include "kit/ui/BarButtonItem.h"
-#include "kit/ui/Font.h"
-#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 
@@ -97,22 +94,18 @@ bool SHSAuthorizationWebController::webViewShouldStartLoadWithRequestNavigationT
 
 void SHSAuthorizationWebController::webViewDidStartLoad(kit::WebView*)
 {
-    if (m_finished)
-        return;
-    m_webView->setUserInteractionEnabled(false);
-    showLoading();
+    if (!m_finished)
+        m_loading.show(view(), m_webView, boldLoadingTitle());
 }
 
 void SHSAuthorizationWebController::webViewDidFinishLoad(kit::WebView*)
 {
-    m_webView->setUserInteractionEnabled(true);
-    hideLoading();
+    m_loading.hide(m_webView);
 }
 
 void SHSAuthorizationWebController::webViewDidFailLoadWithError(kit::WebView*, const kit::WebViewError& error)
 {
-    m_webView->setUserInteractionEnabled(true);
-    hideLoading();
+    m_loading.hide(m_webView);
     if (m_finished || error.code == kit::WebViewError::Cancelled)
         return;
     SHSCallbackResult failed;
@@ -141,22 +134,9 @@ void SHSAuthorizationWebController::finish(SHSCallbackResult result)
     close();
 }
 
-void SHSAuthorizationWebController::showLoading()
-{
-    if (!m_loading) {
-        m_loading = new LoadingView(QRectF(0, 0, 130, 100), LoadingView::LoadingViewStyleSpinnerAndTitle);
-        m_loading->setParent(view());
-        m_loading->setTitle(QStringLiteral("加载中"));
-        m_loading->titleLabel()->setFont(boldLoadingTitle() ? kit::ui::Font::boldSystemFontOfSize(13)
-                                                            : kit::ui::Font::systemFontOfSize(13));
-    }
-    m_loading->showInView(view());
-}
-
 void SHSAuthorizationWebController::hideLoading()
 {
-    if (m_loading)
-        m_loading->dismiss();
+    m_loading.hide(m_webView);
 }
 
 void SHSAuthorizationWebController::close()

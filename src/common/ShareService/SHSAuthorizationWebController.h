@@ -1,5 +1,6 @@
 #pragma once
 #include "SHSAuthorizationDelegate.h"
+#include "SHSPageLoadingPanel.h"
 #include "oauth/SHSCallbackParser.h"
 
 #include "kit/ui/ViewController.h"
@@ -28,7 +29,7 @@ public:
     QUrl callbackURL() const { return m_callbackURL; }
     void setAuthorizationDelegate(SHSAuthorizationDelegate* delegate, QObject* delegateObject);
     kit::WebView* webView() const { return m_webView; }
-    LoadingView* loadingView() const { return m_loading; }
+    LoadingView* loadingView() const { return m_loading.view(); }
     bool isFinished() const { return m_finished; }
 
     void loadView() override;
@@ -53,7 +54,6 @@ protected:
 
 private:
     void finish(SHSCallbackResult result);
-    void showLoading();
     void hideLoading();
     void close();
 
@@ -62,7 +62,7 @@ private:
     SHSAuthorizationDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     kit::WebView* m_webView = nullptr;
-    LoadingView* m_loading = nullptr;
+    SHSPageLoadingPanel m_loading;
     bool m_loaded = false;
     bool m_finished = false;
 };

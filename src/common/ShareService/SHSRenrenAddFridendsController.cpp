@@ -1,10 +1,7 @@
 #include "SHSRenrenAddFridendsController.h"
 
-#include "app/chrome/LoadingView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/Font.h"
-#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 
@@ -45,12 +42,11 @@ SHSRenrenAddFridendsController::~SHSRenrenAddFridendsController()
 {
     if (m_webView)
         m_webView->setDelegate(nullptr);
-    delete m_loading.data();
 }
 
 LoadingView* SHSRenrenAddFridendsController::loadingView() const
 {
-    return m_loading.data();
+    return m_loading.view();
 }
 
 void SHSRenrenAddFridendsController::setDelegate(RenrenAddFriendsDelegate* delegate, QObject* delegateObject)
@@ -83,7 +79,7 @@ void SHSRenrenAddFridendsController::loadView()
     m_webView = new kit::WebView(view()->bounds());
     m_webView->setObjectName(QStringLiteral("addFriendsWebView"));
     m_webView->setAutoresizingMask(FlexibleSize);
-    m_webView->setSendsReferrer(false);
+    m_webView->setAddressPrivate(true);
     m_webView->setDelegate(this);
     view()->addSubview(m_webView);
 }
@@ -119,7 +115,7 @@ void SHSRenrenAddFridendsController::viewWillDisappear(bool)
     // A page still loading stops with the screen; its panel goes with it.
     if (m_webView)
         m_webView->stopLoading();
-    hideLoading();
+    m_loading.hide(m_webView);
 }
 
 void SHSRenrenAddFridendsController::back()
@@ -146,44 +142,24 @@ bool SHSRenrenAddFridendsController::webViewShouldStartLoadWithRequestNavigation
 
 void SHSRenrenAddFridendsController::webViewDidStartLoad(kit::WebView*)
 {
-    if (m_finished)
-        return;
-    m_webView->setUserInteractionEnabled(false);
-    showLoading();
+    if (!m_finished)
+        m_loading.show(view(), m_webView);
 }
 
 void SHSRenrenAddFridendsController::webViewDidFinishLoad(kit::WebView*)
 {
-    m_webView->setUserInteractionEnabled(true);
-    hideLoading();
+    m_loading.hide(m_webView);
 }
 
 void SHSRenrenAddFridendsController::webViewDidFailLoadWithError(kit::WebView*, const kit::WebViewError&)
 {
     // The page shows what it could (an error page of the network, or the page before).
-    m_webView->setUserInteractionEnabled(true);
-    hideLoading();
-}
-
-void SHSRenrenAddFridendsController::showLoading()
-{
-    if (!m_loading) {
-        m_loading = new LoadingView(QRectF(0, 0, 130, 100), LoadingView::LoadingViewStyleSpinnerAndTitle);
-        m_loading->setTitle(QStringLiteral("加载中"));
-        m_loading->titleLabel()->setFont(Font::systemFontOfSize(13));
-    }
-    m_loading->showInView(view());
-}
-
-void SHSRenrenAddFridendsController::hideLoading()
-{
-    if (m_loading)
-        m_loading->dismiss();
+    m_loading.hide(m_webView);
 }
 
 void SHSRenrenAddFridendsController::close()
 {
-    hideLoading();
+    m_loading.hide(m_webView);
     // Outside the engine's navigation callback: the page goes away with the screen.
     QPointer<SHSRenrenAddFridendsController> self(this);
     QTimer::singleShot(0, this, [self] {

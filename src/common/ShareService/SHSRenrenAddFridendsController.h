@@ -1,5 +1,6 @@
 #pragma once
 #include "RenrenAddFriendsDelegate.h"
+#include "SHSPageLoadingPanel.h"
 
 #include "kit/ui/ViewController.h"
 #include "kit/web/WebView.h"
@@ -67,15 +68,13 @@ signals:
     void navigationRefused();
 
 private:
-    void showLoading();
-    void hideLoading();
     void close();
 
     QUrl m_authorizationURL, m_siteURL, m_callbackURL;
     RenrenAddFriendsDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
-    kit::WebView* m_webView = nullptr;
-    QPointer<LoadingView> m_loading; // ours also while out of the view
+    QPointer<kit::WebView> m_webView; // goes with the view when it is unloaded
+    SHSPageLoadingPanel m_loading;
     kit::ui::Button* m_back = nullptr;
     bool m_finished = false;
 };

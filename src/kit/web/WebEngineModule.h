@@ -60,9 +60,10 @@ public:
     virtual QUrl requestedUrl() const = 0;
     virtual QString title() const = 0;
     virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) = 0;
-    // Off: no request of the page (navigations, forms, resources) carries a Referer.
-    virtual void setSendsReferrer(bool on) = 0;
-    virtual bool sendsReferrer() const = 0;
+    // A private address (one holding a credential): no request of the page (navigations, forms,
+    // resources) carries a Referer, and the page's console messages, which name it, are dropped.
+    virtual void setAddressPrivate(bool on) = 0;
+    virtual bool isAddressPrivate() const = 0;
 };
 
 // The module's entry: one per process.

@@ -115,13 +115,13 @@ void WebView::setLocalFileAccessEnabled(bool enabled)
 
 bool WebView::isLocalFileAccessEnabled() const { return m_page && m_page->setting(webengine::Setting::LocalFileUrls); }
 
-void WebView::setSendsReferrer(bool sends)
+void WebView::setAddressPrivate(bool isPrivate)
 {
     if (m_page)
-        m_page->setSendsReferrer(sends);
+        m_page->setAddressPrivate(isPrivate);
 }
 
-bool WebView::sendsReferrer() const { return m_page && m_page->sendsReferrer(); }
+bool WebView::isAddressPrivate() const { return m_page && m_page->isAddressPrivate(); }
 
 void WebView::expectProgramLoad(const QUrl& url)
 {

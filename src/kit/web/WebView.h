@@ -77,9 +77,10 @@ public:
     bool isJavaScriptEnabled() const;
     void setLocalFileAccessEnabled(bool enabled);
     bool isLocalFileAccessEnabled() const;
-    // Off for a page whose address holds a credential: none of its requests carries a Referer.
-    void setSendsReferrer(bool sends);
-    bool sendsReferrer() const;
+    // For a page whose address holds a credential: none of its requests carries a Referer and
+    // nothing the page writes to its console (which names the address) reaches the log.
+    void setAddressPrivate(bool isPrivate);
+    bool isAddressPrivate() const;
 
     // HTML text; relative addresses resolve against baseURL (WebEngine::resourceBaseURL() for
     // the application's resources: then the text is served through the resource scheme, so

@@ -13,6 +13,7 @@
 #include "service/ContentServer.h"
 #include "support/ServiceHome.h"
 
+#include "kit/core/Log.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -43,6 +44,15 @@ public:
         return events.contains(QStringLiteral("finish")) || events.contains(QStringLiteral("cancel"))
             || events.contains(QStringLiteral("fail"));
     }
+};
+
+// What the kit's log writes while this lives (secrets already masked).
+struct LogCapture {
+    QString text;
+    LogCapture() { kit::Log::setCapture(&text); }
+    ~LogCapture() { kit::Log::setCapture(nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
 };
 
 struct Service {

@@ -6,7 +6,6 @@
 #include "app/chrome/LoadingView.h"
 #include "common/ShareService/RenRenSharer.h"
 #include "common/ShareService/SHSRenrenAddFridendsController.h"
-#include "kit/core/Log.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationItem.h"
@@ -25,17 +24,17 @@ private slots:
     void init()
     {
         QVERIFY(m_service.start());
-        m_log.clear();
-        kit::Log::setCapture(&m_log);
+        m_log = std::make_unique<LogCapture>();
         m_host = std::make_unique<Host>();
-        m_recorder = Recorder();
     }
     void cleanup()
     {
         delete m_sharer;
+        m_sharer = nullptr;
         m_host.reset();
-        kit::Log::setCapture(nullptr);
+        m_log.reset();
         m_service.stop();
+        m_recorder = Recorder();
     }
 
     void opensInTheStackAndBackLeavesIt()
@@ -83,7 +82,7 @@ private slots:
         QTRY_COMPARE(m_host->navigation->viewControllers().size(), 1);
         QCOMPARE(m_host->navigation->topViewController(), m_host->root);
         QVERIFY(m_service.received(QStringLiteral("renren"), QStringLiteral("dialog/friends/follow")).isEmpty());
-        QVERIFY2(!m_log.contains(token), qPrintable(m_log));
+        QVERIFY2(!m_log->text.contains(token), qPrintable(m_log->text));
     }
 
     // Following lands on the server and the dialog closes itself on the callback; no request of
@@ -98,6 +97,18 @@ private slots:
         QVERIFY(d);
         QTRY_VERIFY_WITH_TIMEOUT(loaded(d), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!m_service.received("renren", "dialog/friends/style.css").isEmpty(), 10000);
+        // What the page writes to its console names its address: none of it reaches Qt's log.
+        static QString qtLog;
+        qtLog.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
+            qtLog += QString::fromUtf8(c.file ? c.file : "") + u' ' + m + u'\n';
+        });
+        const QString answer = d->webView()->stringByEvaluatingJavaScriptFromString(
+            QStringLiteral("console.error('at ' + location.href); 'done'"));
+        qInstallMessageHandler(previous);
+        QCOMPARE(answer, QStringLiteral("done"));
+        QVERIFY2(!qtLog.contains(QStringLiteral("access_token")), qPrintable(qtLog));
+
         QPointer<SHSRenrenAddFridendsController> guard(d);
         d->webView()->evaluateJavaScript(QStringLiteral("document.getElementById('follow').click()"), {});
         QTRY_VERIFY_WITH_TIMEOUT(m_host->navigation->topViewController() == m_host->root, 20000);
@@ -115,7 +126,7 @@ private slots:
             QVERIFY2(!referer.contains(token) && !referer.contains(encoded) && !referer.contains("access_token"),
                      qPrintable(r.value("endpoint").toString() + QStringLiteral(": ") + referer));
         }
-        QVERIFY2(!m_log.contains(token) && !m_log.contains(encoded), qPrintable(m_log));
+        QVERIFY2(!m_log->text.contains(token) && !m_log->text.contains(encoded), qPrintable(m_log->text));
     }
 
     // Addresses that are not the widget site's pages are refused before anything is asked of them.
@@ -225,7 +236,7 @@ private:
     std::unique_ptr<Host> m_host;
     Recorder m_recorder;
     RenRenSharer* m_sharer = nullptr;
-    QString m_log;
+    std::unique_ptr<LogCapture> m_log;
 };
 
 int main(int argc, char** argv)

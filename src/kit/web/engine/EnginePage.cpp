@@ -96,6 +96,14 @@ HookedPage::HookedPage(QWebEngineProfile* profile, const PageHooks& hooks, QObje
 {
 }
 
+void HookedPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                          const QString& sourceID)
+{
+    // The engine's own messages (mixed content, blocked frames) quote the page's address.
+    if (!m_quiet)
+        QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
+}
+
 bool HookedPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     return !m_hooks.acceptNavigation || m_hooks.acceptNavigation(url, navigationOf(type), isMainFrame);
@@ -158,11 +166,12 @@ void EnginePage::runJavaScript(const QString& script, std::function<void(const Q
     });
 }
 
-void EnginePage::setSendsReferrer(bool on)
+void EnginePage::setAddressPrivate(bool on)
 {
-    if (on == sendsReferrer())
+    if (on == isAddressPrivate())
         return;
-    if (on) {
+    m_page->setConsoleQuiet(on);
+    if (!on) {
         m_page->setUrlRequestInterceptor(nullptr);
         delete m_noReferrer;
         m_noReferrer = nullptr;

@@ -13,13 +13,17 @@ class NoReferrerInterceptor;
 class HookedPage : public QWebEnginePage {
 public:
     HookedPage(QWebEngineProfile* profile, const PageHooks& hooks, QObject* parent);
+    void setConsoleQuiet(bool quiet) { m_quiet = quiet; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                  const QString& sourceID) override;
 
 private:
     PageHooks m_hooks;
+    bool m_quiet = false;
 };
 
 class EnginePage : public Page {
@@ -40,8 +44,8 @@ public:
     QUrl requestedUrl() const override;
     QString title() const override;
     void runJavaScript(const QString& script, std::function<void(const QVariant&)> callback) override;
-    void setSendsReferrer(bool on) override;
-    bool sendsReferrer() const override { return !m_noReferrer; }
+    void setAddressPrivate(bool on) override;
+    bool isAddressPrivate() const override { return m_noReferrer != nullptr; }
 
 private:
     QWebEngineView* m_view = nullptr;
