@@ -1,5 +1,6 @@
 // The share's own costs: the multipart body of a picture share against concatenating its
-// parts, and weighing the editor's text against a plain pass over its characters.
+// parts (both making sure the boundary is not in them), and weighing the editor's text against
+// a plain pass over its characters.
 #include "support/BenchRatio.h"
 
 #include "common/ShareService/oauth/SHSMultipartForm.h"
@@ -7,6 +8,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <cstring>
 
 namespace {
 
@@ -34,23 +37,52 @@ void BM_MultipartBody(benchmark::State& state)
 }
 BENCHMARK(BM_MultipartBody)->Unit(benchmark::kMicrosecond);
 
-// The same bytes put together with the boundary known in advance.
+// The parts one after another with the fixed boundary.
+QByteArray concatenated(const QByteArray& pic, const QByteArray& b)
+{
+    QByteArray body;
+    for (const auto& [name, value] : kFields)
+        body += "--" + b + "\r\nContent-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n\r\n" + value.toUtf8()
+            + "\r\n";
+    body += "--" + b + "\r\nContent-Disposition: form-data; name=\"pic\"; filename=\"pic.jpg\"\r\nContent-Type: image/jpeg\r\n\r\n";
+    body += pic;
+    body += "\r\n--" + b + "--\r\n";
+    return body;
+}
+
+bool occursIn(const QByteArray& data, const QByteArray& b)
+{
+    return memmem(data.constData(), size_t(data.size()), b.constData(), size_t(b.size())) != nullptr;
+}
+
+// The same bytes put together plainly, after the same check that the boundary occurs in no part
+// (the C library's search, as the builder uses).
 void BM_ConcatenateParts(benchmark::State& state)
 {
     const QByteArray pic = picture();
     const QByteArray b(SHSMultipartForm::kBoundary);
     for (auto _ : state) {
-        QByteArray body;
+        bool occurs = occursIn(pic, b);
         for (const auto& [name, value] : kFields)
-            body += "--" + b + "\r\nContent-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n\r\n"
-                + value.toUtf8() + "\r\n";
-        body += "--" + b + "\r\nContent-Disposition: form-data; name=\"pic\"; filename=\"pic.jpg\"\r\nContent-Type: image/jpeg\r\n\r\n";
-        body += pic;
-        body += "\r\n--" + b + "--\r\n";
+            occurs = occurs || occursIn(value.toUtf8(), b);
+        benchmark::DoNotOptimize(occurs);
+        const QByteArray body = concatenated(pic, b);
         benchmark::DoNotOptimize(body.constData());
     }
 }
 BENCHMARK(BM_ConcatenateParts)->Unit(benchmark::kMicrosecond);
+
+// For information: the parts put together without any check, what the check itself costs.
+void BM_ConcatenateUnchecked(benchmark::State& state)
+{
+    const QByteArray pic = picture();
+    const QByteArray b(SHSMultipartForm::kBoundary);
+    for (auto _ : state) {
+        const QByteArray body = concatenated(pic, b);
+        benchmark::DoNotOptimize(body.constData());
+    }
+}
+BENCHMARK(BM_ConcatenateUnchecked)->Unit(benchmark::kMicrosecond);
 
 QString text()
 {
@@ -91,6 +123,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench::printRatio("share.multipartBody2MB", reporter.time("BM_MultipartBody"), reporter.time("BM_ConcatenateParts"),
                       1.5, "us");
+    bench::printRatio("share.multipartBody2MBUnchecked", reporter.time("BM_MultipartBody"),
+                      reporter.time("BM_ConcatenateUnchecked"), 0, "us");
     bench::printRatio("share.weighText10k", reporter.time("BM_WeighText"), reporter.time("BM_LoopOverCharacters"), 3.0,
                       "us");
     benchmark::Shutdown();

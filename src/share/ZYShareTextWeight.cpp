@@ -6,16 +6,25 @@ namespace ZYShareTextWeight {
 
 int calculateWordCount(const QString& text)
 {
-    qint64 blanks = 0, wide = 0, ascii = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u' ' || u == u'\t')
-            ++blanks;
-        else if (u > 0x7F)
-            ++wide;
-        else
-            ++ascii;
+    // Counted without branches (mixed Chinese and Latin text mispredicted every few characters),
+    // in chunks an int holds, so that the loop vectorizes in narrow lanes. Blanks are ASCII, so
+    // the three classes do not overlap.
+    qsizetype blanks = 0, wide = 0;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype left = text.size(); left > 0;) {
+        const int n = int(qMin<qsizetype>(left, 1 << 20));
+        int b = 0, w = 0;
+        for (int i = 0; i < n; ++i) {
+            const char16_t u = p[i];
+            b += int((u == u' ') | (u == u'\t'));
+            w += int(u > 0x7F);
+        }
+        blanks += b;
+        wide += w;
+        p += n;
+        left -= n;
     }
+    const qsizetype ascii = text.size() - blanks - wide;
     if (wide == 0 && ascii == 0)
         return 0;
     // Single precision, as the weight has always been reckoned.

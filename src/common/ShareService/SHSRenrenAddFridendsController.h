@@ -73,7 +73,7 @@ private:
     QUrl m_authorizationURL, m_siteURL, m_callbackURL;
     RenrenAddFriendsDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
-    kit::WebView* m_webView = nullptr;
+    QPointer<kit::WebView> m_webView; // goes with the view when it is unloaded
     SHSPageLoadingPanel m_loading;
     kit::ui::Button* m_back = nullptr;
     bool m_finished = false;

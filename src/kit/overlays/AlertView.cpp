@@ -21,6 +21,14 @@ constexpr int kButtonHeight = 43;
 constexpr int kButtonGap = 8;
 constexpr int kFieldHeight = 31;
 
+// Messages built line by line end in a line break, which would show as an empty last line.
+QString shownMessage(QString message)
+{
+    while (message.endsWith(u'\n'))
+        message.chop(1);
+    return message;
+}
+
 class AlertPanel : public QWidget {
 public:
     using QWidget::QWidget;
@@ -89,7 +97,7 @@ void AlertView::setMessage(const QString& message)
 {
     m_message = message;
     if (m_messageLabel) {
-        m_messageLabel->setText(message);
+        m_messageLabel->setText(shownMessage(message));
         relayout();
     }
 }
@@ -206,7 +214,7 @@ void AlertView::build(QWidget* host)
     m_titleLabel = makeLabel(m_panel, 18, true);
     m_titleLabel->setText(m_title);
     m_messageLabel = makeLabel(m_panel, 16, false);
-    m_messageLabel->setText(m_message);
+    m_messageLabel->setText(shownMessage(m_message));
     if (m_textField && m_style != Style::Default) {
         m_textField->setParent(m_panel);
         m_textField->show();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 namespace kit::ui {
 
@@ -18,6 +19,12 @@ TextView::TextView(const QRectF& frame, QWidget* parent) : View(frame, parent)
     m_edit->setFocusPolicy(Qt::ClickFocus);
     m_edit->setAttribute(Qt::WA_InputMethodEnabled, true);
     m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long text scrolls under the thin indicator the scroll views show, not a desktop bar.
+    m_edit->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 5px; margin: 2px 2px 2px 0; background: transparent; border: none; }"
+        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 110); border-radius: 1px; min-height: 20px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; background: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     m_edit->setFont(Font::systemFontOfSize(17));
     m_edit->installEventFilter(this);
     QPalette p = m_edit->palette();

@@ -148,6 +148,21 @@ private slots:
         QCOMPARE(rec.events.at(1).index, 1);
     }
 
+    // A message built line by line ends in a line break: no empty line under its last one.
+    void trailingLineBreakTakesNoLine()
+    {
+        const QString lines = QStringLiteral("新浪微博分享成功\n人人网分享成功");
+        auto* plain = new AlertView(QString(), lines, nullptr, QStringLiteral("确定"));
+        auto* built = new AlertView(QString(), lines + QStringLiteral("\n"), nullptr, QStringLiteral("确定"));
+        plain->showInView(&m_window);
+        built->showInView(&m_window);
+        QCOMPARE(built->message(), lines + QStringLiteral("\n"));
+        QCOMPARE(built->messageLabel()->height(), plain->messageLabel()->height());
+        QCOMPARE(built->panel()->height(), plain->panel()->height());
+        built->dismissWithClickedButtonIndex(0, false);
+        plain->dismissWithClickedButtonIndex(0, false);
+    }
+
     void stackedPutsCancelLast()
     {
         auto* alert = new AlertView(QString(), QStringLiteral("m"), nullptr, QStringLiteral("取消"),
