@@ -3,9 +3,8 @@
 #include "app/chrome/SCNavigationBar.h"
 #include "collection/ZYAddSubscriptionViewController.h"
 #include "collection/ZYSubscriptionTableViewController.h"
-#include "data/ZYAppDataController.h"
 #include "data/ZYDataController.h"
-#include "data/ZYTopDataController.h"
+#include "headlines/ZYSubscriptionsScope.h"
 #include "kit/automation/Tour.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
@@ -33,29 +32,6 @@ QList<qint32> sampleIndexIDs()
     return ids;
 }
 
-// The user's subscriptions as the step found them, put back when it ends.
-class Subscriptions {
-public:
-    explicit Subscriptions(const QList<qint32>& wanted)
-        : m_saved(ZYAppDataController::dataController().allSchoolSubscribed())
-    {
-        apply(wanted);
-    }
-    ~Subscriptions() { apply(m_saved); }
-
-private:
-    static void apply(const QList<qint32>& ids)
-    {
-        ZYAppDataController& user = ZYAppDataController::dataController();
-        for (qint32 id : user.allSchoolSubscribed())
-            user.setSchoolSubscribed(id, false);
-        for (qint32 id : ids)
-            user.setSchoolSubscribed(id, true);
-        ZYTopDataController::dataController().clearSubscribedTops();
-    }
-    QList<qint32> m_saved;
-};
-
 ZYSubscriptionTableViewController* pushList(TourContext& ctx)
 {
     auto* list = new ZYSubscriptionTableViewController;
@@ -65,7 +41,7 @@ ZYSubscriptionTableViewController* pushList(TourContext& ctx)
 
 void emptyOnBothHeights(TourContext& ctx)
 {
-    Subscriptions none({});
+    ZYSubscriptionsScope none({});
     for (bool tall : {false, true}) {
         ctx.withWindow(tall, [&](Window* window) {
             auto* nav = new NavigationController(nullptr, SCNavigationBar::customizedBar());
@@ -79,7 +55,7 @@ void emptyOnBothHeights(TourContext& ctx)
 
 void withSchools(TourContext& ctx)
 {
-    Subscriptions some(sampleIndexIDs());
+    ZYSubscriptionsScope some(sampleIndexIDs());
     ZYSubscriptionTableViewController* list = pushList(ctx);
     if (list->subscriptions().isEmpty())
         ctx.fail(QStringLiteral("no subscribed school listed"));
@@ -88,7 +64,7 @@ void withSchools(TourContext& ctx)
 
 void manageMode(TourContext& ctx)
 {
-    Subscriptions some(sampleIndexIDs());
+    ZYSubscriptionsScope some(sampleIndexIDs());
     ZYSubscriptionTableViewController* list = pushList(ctx);
     list->removeAction();
     ctx.settle();
@@ -97,7 +73,7 @@ void manageMode(TourContext& ctx)
 
 void unsubscribeAlert(TourContext& ctx)
 {
-    Subscriptions some(sampleIndexIDs());
+    ZYSubscriptionsScope some(sampleIndexIDs());
     ZYSubscriptionTableViewController* list = pushList(ctx);
     if (list->subscriptions().isEmpty()) {
         ctx.fail(QStringLiteral("no subscribed school listed"));
@@ -115,7 +91,7 @@ void unsubscribeAlert(TourContext& ctx)
 
 void addScreen(TourContext& ctx)
 {
-    Subscriptions some(sampleIndexIDs().mid(0, 1));
+    ZYSubscriptionsScope some(sampleIndexIDs().mid(0, 1));
     pushList(ctx);
     auto* add = new ZYAddSubscriptionViewController(TableViewStyle::Plain);
     ctx.push(add);

@@ -2,6 +2,7 @@
 
 #include "data/ZYAppDataController.h"
 #include "data/ZYTopDataController.h"
+#include "headlines/ZYSubscriptionsScope.h"
 #include "headlines/ZYTopCell.h"
 #include "headlines/ZYTopGlobalTableViewController.h"
 #include "headlines/ZYTopScrollViewController.h"
@@ -70,30 +71,6 @@ ZYTopTabViewController* pushLoadedTab(TourContext& ctx, bool subscribed = false)
         ctx.fail(QStringLiteral("the headline feed did not finish loading"));
     return tab;
 }
-
-// Subscriptions as the step found them, put back when it ends.
-class SubscriptionsScope {
-public:
-    explicit SubscriptionsScope(const QList<qint32>& wanted)
-        : m_saved(ZYAppDataController::dataController().allSchoolSubscribed())
-    {
-        apply(wanted);
-    }
-    ~SubscriptionsScope() { apply(m_saved); }
-
-private:
-    static void apply(const QList<qint32>& schools)
-    {
-        ZYAppDataController& user = ZYAppDataController::dataController();
-        for (qint32 id : user.allSchoolSubscribed())
-            user.setSchoolSubscribed(id, false);
-        for (qint32 id : schools)
-            user.setSchoolSubscribed(id, true);
-        // A changed school list starts from an empty subscribed cache.
-        ZYTopDataController::dataController().clearSubscribedTops();
-    }
-    QList<qint32> m_saved;
-};
 
 // Opens the first headline of the global feed in the reader and waits for its page.
 ZYTopScrollViewController* openReader(TourContext& ctx)
@@ -204,14 +181,14 @@ void registerHeadlinesTourSteps()
     });
 
     Tour::registerStep(305, QStringLiteral("headlines-subscribed-none"), [](TourContext& ctx) {
-        SubscriptionsScope none({});
+        ZYSubscriptionsScope none({});
         pushLoadedTab(ctx, true);
         ctx.shot(QStringLiteral("305-headlines-subscribed-none"));
         ctx.reset();
     });
 
     Tour::registerStep(306, QStringLiteral("headlines-subscribed-empty"), [](TourContext& ctx) {
-        SubscriptionsScope quiet({kSchoolWithoutHeadlines});
+        ZYSubscriptionsScope quiet({kSchoolWithoutHeadlines});
         pushLoadedTab(ctx, true);
         ctx.shot(QStringLiteral("306-headlines-subscribed-empty"));
         ctx.reset();
@@ -229,7 +206,7 @@ void registerHeadlinesTourSteps()
             ctx.fail(QStringLiteral("no headline names a school to subscribe to"));
             return;
         }
-        SubscriptionsScope some(schools);
+        ZYSubscriptionsScope some(schools);
         pushLoadedTab(ctx, true);
         ctx.shot(QStringLiteral("307-headlines-subscribed"));
         ctx.reset();

@@ -129,11 +129,16 @@ private slots:
         QVERIFY(dropped.error() == httplib::Error::Read || dropped.error() == httplib::Error::Connection);
         const auto other = share("photos.upload");
         QVERIFY(other); // only the named endpoint
-        const QList<QJsonObject> received = m_server->socialNetworks().received(QStringLiteral("renren"));
-        QCOMPARE(received.size(), 2);
-        const QJsonObject record = received.first();
-        QCOMPARE(record.value("dropped"), QJsonValue(true));
-        QCOMPARE(record.value("status"), QJsonValue(0));
+        // The server's thread records the call after the client has seen the connection end.
+        const auto dropRecord = [&] {
+            for (const QJsonObject& o : m_server->socialNetworks().received(QStringLiteral("renren")))
+                if (o.value("endpoint") == QJsonValue("status.set"))
+                    return o;
+            return QJsonObject();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!dropRecord().isEmpty(), 10000);
+        QCOMPARE(dropRecord().value("dropped"), QJsonValue(true));
+        QCOMPARE(dropRecord().value("status"), QJsonValue(0));
         const QJsonObject listed = fixture::json(get("/admin/sns")).object().value("networks").toObject();
         QCOMPARE(listed.value("renren").toObject().value("faults").toObject().value("status.set").toObject().value(
                      "dropConnection"),

@@ -178,11 +178,10 @@ private slots:
         QCOMPARE(m_session.recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("failShare")}));
         QCOMPARE(sharer->isVerified(), boundAfter);
         QCOMPARE(m_session.make(network)->isVerified(), boundAfter);
-        if (drop) {
-            const auto got = m_session.service.received(serverKeys().at(network), endpoint);
-            QVERIFY(!got.isEmpty());
-            QCOMPARE(got.last().value("dropped"), QJsonValue(true));
-        }
+        if (drop) // the server's thread records the call after the client has seen the connection end
+            QTRY_VERIFY_WITH_TIMEOUT(!m_session.service.received(serverKeys().at(network), endpoint).isEmpty(), 10000);
+        for (const QJsonObject& got : m_session.service.received(serverKeys().at(network), endpoint))
+            QCOMPARE(got.value("dropped").toBool(), drop);
     }
 
     void neverAnsweringFailsWithinItsTimeout_data()
