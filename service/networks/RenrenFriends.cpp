@@ -14,7 +14,7 @@ const std::string kDialog = "/sns/renren/dialog/friends";
 
 // The dialog's registration, as the build's settings have it (appId, officialAccountId).
 const QString kAppId = QStringLiteral("100001");
-const QString kTargetId = QStringLiteral("1000000003");
+const QString kTargetId = QStringLiteral("100000003");
 
 void dialogError(Call& call, int status, const QString& what)
 {

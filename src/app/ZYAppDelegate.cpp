@@ -336,6 +336,9 @@ int ZYAppDelegate::applicationMain(int argc, char** argv)
         return 2;
     }
     kit::automation::prepareProcess(arguments);
+    // Qt's and the web engine's own messages can quote addresses with tokens: they pass the
+    // log's secret masking like every other line.
+    kit::Log::installMessageHandler();
     QApplication app(argc, argv);
     kit::automation::prepareApplication(arguments, app.arguments());
 

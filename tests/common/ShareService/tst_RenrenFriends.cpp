@@ -58,7 +58,7 @@ private slots:
 
         const QUrlQuery q(d->authorizationURL());
         QCOMPARE(d->authorizationURL().path(), QStringLiteral("/sns/renren/dialog/friends"));
-        QCOMPARE(q.queryItemValue("target_id", QUrl::FullyDecoded), QStringLiteral("1000000003"));
+        QCOMPARE(q.queryItemValue("target_id", QUrl::FullyDecoded), QStringLiteral("100000003"));
         QCOMPARE(q.queryItemValue("app_id", QUrl::FullyDecoded), QStringLiteral("100001"));
         QCOMPARE(q.queryItemValue("redirect_uri", QUrl::FullyDecoded), QStringLiteral("http://www.plenx.example/oauth/renren"));
         QCOMPARE(q.queryItemValue("display", QUrl::FullyDecoded), QStringLiteral("mobile"));
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(follows.size(), 1);
         QCOMPARE(follows.first().value("method").toString(), QStringLiteral("POST"));
         QCOMPARE(follows.first().value("status").toInt(), 302);
-        QCOMPARE(follows.first().value("followed").toString(), QStringLiteral("1000000003"));
+        QCOMPARE(follows.first().value("followed").toString(), QStringLiteral("100000003"));
 
         const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(token));
         for (const QJsonObject& r : m_service.networks().received(QStringLiteral("renren"))) {
