@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace kit::ui {
@@ -21,6 +22,19 @@ QImage decodePicture(const QString& path)
     if (png.isNull())
         return png;
     return std::move(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Two workers: a screen's pictures are decoded in time for its first frame, and starting more
+// threads would cost the main thread more than it saves.
+QThreadPool& decoders()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(2);
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
 }
 } // namespace
 
@@ -38,7 +52,7 @@ struct Image::Picture {
     {
         if (decoded || ahead.isValid() || path.isEmpty())
             return;
-        ahead = QtConcurrent::run([file = path] { return decodePicture(file); });
+        ahead = QtConcurrent::run(&decoders(), [file = path] { return decodePicture(file); });
     }
 
     const QPixmap& pixels() const
@@ -125,6 +139,8 @@ void Image::clearCache() { cache().clear(); }
 bool Image::isNull() const { return !m_picture; }
 
 QPixmap Image::pixmap() const { return m_picture ? m_picture->pixels() : QPixmap(); }
+
+bool Image::waitForDecodingAhead(int msecs) { return decoders().waitForDone(msecs); }
 
 void Image::decodeAhead() const
 {

@@ -23,6 +23,7 @@ public:
     static Image named(const QString& name);            // null image when there is no such picture
     static Image fromPixmap(const QPixmap& pixmap, const QString& name = QString());
     static void clearCache();
+    static bool waitForDecodingAhead(int msecs);         // for tests: until every worker is done
     static double screenScale();                         // 1 or 2: the pixel ratio pictures are chosen for
 
     bool isNull() const;

@@ -14,7 +14,6 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <QPainter>
 #include <QtTest>
 
@@ -322,7 +321,7 @@ private slots:
         const Image image = Image::named(name);
         QVERIFY(!image.isDecoded()); // started, not yet taken
         if (waitForWorker)
-            QThreadPool::globalInstance()->waitForDone(10000);
+            QVERIFY(Image::waitForDecodingAhead(10000));
         w.makeKeyAndVisible();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         (void)w.grab();
@@ -342,7 +341,7 @@ private slots:
             image.decodeAhead();
         }
         Image::clearCache();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QVERIFY(Image::waitForDecodingAhead(10000));
         const Image again = Image::named(QStringLiteral("home_background.png"));
         QVERIFY(!again.isDecoded());
         QVERIFY(!again.pixmap().isNull());
