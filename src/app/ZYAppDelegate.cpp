@@ -18,6 +18,7 @@
 #include "kit/core/UserDefaults.h"
 #include "kit/platform/Application.h"
 #include "kit/platform/SingleInstance.h"
+#include "kit/ui/FontWarmUp.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "kit/web/WebEngine.h"
@@ -327,6 +328,7 @@ int ZYAppDelegate::applicationMain(int argc, char** argv)
 {
     QElapsedTimer started;
     started.start();
+    kit::ui::FontWarmUp::start(); // the first frame draws the status bar's clock
     const auto arguments = kit::automation::LaunchArguments::parse(argc, argv);
     if (!arguments.errors.isEmpty()) {
         for (const QString& e : arguments.errors)

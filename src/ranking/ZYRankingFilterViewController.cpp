@@ -1,5 +1,6 @@
 #include "ranking/ZYRankingFilterViewController.h"
 
+#include "app/chrome/ZYFilterResetButton.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
@@ -61,15 +62,7 @@ void ZYRankingFilterViewController::viewDidLoad()
     connect(m_rankingButton, &Control::touchUpInside, this, &ZYRankingFilterViewController::filterByRanking);
     root->addSubview(m_rankingButton);
 
-    m_resetButton = new Button(Button::Type::Custom, QRectF(8, b.height() - 46, 64, 30));
-    m_resetButton->setObjectName(QStringLiteral("resetButton"));
-    m_resetButton->setBackgroundImage(QStringLiteral("search_reset_button_normal.png"), ControlStateNormal);
-    m_resetButton->setBackgroundImage(QStringLiteral("search_reset_button_highlighted.png"), ControlStateHighlighted);
-    m_resetButton->setTitle(QStringLiteral("重置"), ControlStateNormal);
-    m_resetButton->setTitle(QStringLiteral("重置"), ControlStateHighlighted);
-    m_resetButton->setTitleColor(Qt::white, ControlStateNormal);
-    m_resetButton->setTitleColor(Qt::white, ControlStateHighlighted);
-    m_resetButton->setAutoresizingMask(FlexibleTopMargin);
+    m_resetButton = makeFilterResetButton(b.height());
     connect(m_resetButton, &Control::touchUpInside, this, &ZYRankingFilterViewController::reset);
     root->addSubview(m_resetButton);
 

@@ -56,6 +56,7 @@ bool bindFromEditor(TourContext& ctx, ZYShareEditViewController* editor, const Q
         const bool bound = ctx.driver().tap(toggle) && ctx.driver().waitFor(
             [&ctx, toggle] { return toggle->shareSelected() && ctx.driver().frontNavigationController() == ctx.navigationController(); },
             kNetworkMs);
+        decide(ctx, n, QStringLiteral("ask")); // a service that lives on asks again
         if (!bound) {
             ctx.fail(QStringLiteral("%1 did not bind from the editor").arg(kServers.at(n)));
             all = false;

@@ -135,6 +135,11 @@ private slots:
         QCOMPARE(root->pushIndexID(), indexID);
         QVERIFY(QTest::qWaitForWindowExposed(m_app.delegate->window()));
         m_app.settle();
+        // The headline's request waits its turn behind the launch's own checks: wait until it
+        // started, or until nothing is left waiting to start.
+        if (coming)
+            QTRY_COMPARE(log.count(QStringLiteral("getNewsByIndexID")), 1);
+        QTRY_COMPARE(kit::HttpQueue::shared()->queuedCount(), 0);
         QCOMPARE(log.count(QStringLiteral("getNewsByIndexID")), coming ? 1 : 0);
         if (coming)
             QCOMPARE(QUrlQuery(log.urls.last()).queryItemValue(QStringLiteral("IndexID")), QString::number(indexID));

@@ -4,6 +4,7 @@
 #include "app/AppFixture.h"
 #include "support/WebEngineMain.h"
 
+#include "common/ShareService/SHSShareTimeout.h"
 #include "common/ShareService/oauth/SHSConfig.h"
 #include "common/ShareService/oauth/SHSTokenStore.h"
 #include "kit/automation/Driver.h"
@@ -75,6 +76,7 @@ private slots:
     }
     void cleanup()
     {
+        SHSShareTimeout::setOverride(0);
         QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 15000);
         kit::Log::setCapture(nullptr);
         m_app.stop();
@@ -220,6 +222,27 @@ private slots:
         QVERIFY(again);
         for (int n = 0; n < 4; ++n)
             QCOMPARE(toggleOf(again, n)->shareSelected(), n != failing || boundAfter);
+    }
+
+    // A network that never answers ends in its failure line within the share time-out (shortened
+    // here), so "正在分享..." goes; the network that answered keeps its success line.
+    void neverAnsweringNetworkFailsWithinItsTimeout()
+    {
+        ZYShareEditViewController* editor = openFromHome();
+        QVERIFY(editor);
+        QVERIFY(authorize(editor, 0));
+        QVERIFY(authorize(editor, 2));
+        SHSShareTimeout::setOverride(3);
+        networks().setFault(kServers.at(2), kPictureEndpoints.at(2), {0, {}, 60000});
+        QSignalSpy finished(editor, &ZYShareEditViewController::shareFinished);
+        QVERIFY(m_driver.tap(QStringLiteral("一键分享")));
+        QVERIFY(m_driver.waitForText(QStringLiteral("正在分享..."), kNetworkMs));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kNetworkMs);
+        QCOMPARE(finished.first().first().toString(), QStringLiteral("新浪微博分享成功\n腾讯空间分享失败\n"));
+        QVERIFY(resultAlertShows(finished.first().first().toString()));
+        QVERIFY(m_driver.waitForNoText(QStringLiteral("正在分享...")));
+        // A time-out is no word from the network: QQ Zone stays bound.
+        QVERIFY(editor->tencentZoneSharer()->isVerified());
     }
 
 private:

@@ -57,6 +57,9 @@ void Button::setImage(const Image& image, ControlState state)
         m_images.remove(state);
     else
         m_images.insert(state, image);
+    // The normal picture is what the button shows next; the others wait until drawn.
+    if (state == ControlStateNormal)
+        image.decodeAhead();
     layoutSubviews();
     update();
 }

@@ -8,24 +8,47 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace kit::ui {
 
-// The pixels of one picture file, decoded on first use, or a pixmap handed over.
+namespace {
+// Decodes a picture file into the pixel format the raster painter draws from, so turning it into
+// a pixmap copies nothing. Safe on any thread.
+QImage decodePicture(const QString& path)
+{
+    QImage png = PngReader::read(path);
+    if (png.isNull())
+        return png;
+    return std::move(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+} // namespace
+
+// The pixels of one picture file, decoded on first use (or ahead, on a worker, once a view is
+// set to show it), or a pixmap handed over.
 struct Image::Picture {
     QString path;
     QSize pixelSize;
     double ratio = 1;
     mutable QPixmap pixmap;
     mutable bool decoded = false;
+    mutable QFuture<QImage> ahead;
+
+    void decodeAhead() const
+    {
+        if (decoded || ahead.isValid() || path.isEmpty())
+            return;
+        ahead = QtConcurrent::run([file = path] { return decodePicture(file); });
+    }
 
     const QPixmap& pixels() const
     {
         if (!decoded) {
             decoded = true;
-            const QImage png = PngReader::read(path);
+            QImage png = ahead.isValid() ? ahead.result() : decodePicture(path);
+            ahead = {};
             if (!png.isNull())
-                pixmap = QPixmap::fromImage(png);
+                pixmap = QPixmap::fromImage(std::move(png));
             else
                 pixmap.load(path);
             if (!pixmap.isNull())
@@ -102,6 +125,12 @@ void Image::clearCache() { cache().clear(); }
 bool Image::isNull() const { return !m_picture; }
 
 QPixmap Image::pixmap() const { return m_picture ? m_picture->pixels() : QPixmap(); }
+
+void Image::decodeAhead() const
+{
+    if (m_picture)
+        m_picture->decodeAhead();
+}
 
 bool Image::isDecoded() const { return m_picture && m_picture->decoded; }
 

@@ -15,7 +15,8 @@ namespace kit::ui {
 // Keeps its name, so tests and the tour can ask which picture a view shows.
 // A stretchable image keeps its caps and stretches the part between them.
 // A named picture is decoded when first drawn (or its pixels asked for): until then only its
-// file's header is read, for its size.
+// file's header is read, for its size. A view about to show one may have it decoded ahead on a
+// worker thread, so the first frame finds the pixels ready.
 class Image {
 public:
     Image() = default;
@@ -28,6 +29,7 @@ public:
     QString name() const { return m_name; }
     QPixmap pixmap() const;
     bool isDecoded() const;                              // for tests: whether the pixels are in memory
+    void decodeAhead() const;                            // starts decoding on a worker; drawing waits for it
     QSizeF size() const;                                 // in points
 
     // The phone's stretchableImageWithLeftCapWidth:topCapHeight: the middle column/row stretch.

@@ -8,6 +8,7 @@ ImageView::ImageView(const Image& image, QWidget* parent)
     : View(QRectF(QPointF(0, 0), image.size()), parent), m_image(image)
 {
     setUserInteractionEnabled(false);
+    m_image.decodeAhead();
 }
 
 ImageView::ImageView(const QRectF& frame, QWidget* parent) : View(frame, parent)
@@ -18,6 +19,7 @@ ImageView::ImageView(const QRectF& frame, QWidget* parent) : View(frame, parent)
 void ImageView::setImage(const Image& image)
 {
     m_image = image;
+    m_image.decodeAhead(); // the view shows it next
     update();
 }
 

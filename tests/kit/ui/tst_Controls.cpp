@@ -14,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QPainter>
 #include <QtTest>
 
@@ -294,6 +295,57 @@ private slots:
         (void)w.grab();
         QVERIFY(highlighted.isDecoded());
         QVERIFY(!highlighted.pixmap().isNull());
+    }
+
+    // Pixels decoded ahead on a worker are the file's own, at the file's ratio, whether the view
+    // draws them once they are ready or while the worker still runs.
+    void picturesDecodedAheadAreTheFilesPixels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("waitForWorker");
+        QTest::newRow("background, ready") << QStringLiteral("home_background.png") << true;
+        QTest::newRow("background, drawn at once") << QStringLiteral("home_background.png") << false;
+        QTest::newRow("small button") << QStringLiteral("home_top_normal.png") << true;
+        QTest::newRow("stretched bar") << QStringLiteral("navigation-bar-bg.png") << false;
+    }
+    void picturesDecodedAheadAreTheFilesPixels()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, waitForWorker);
+        Image::clearCache();
+        const QImage file = QImage(kit::Resources::imagePath(name, 1)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!file.isNull());
+        Window w;
+        auto* view = new ImageView(QRectF(0, 20, 320, 460));
+        view->setImage(Image::named(name));
+        w.addSubview(view);
+        const Image image = Image::named(name);
+        QVERIFY(!image.isDecoded()); // started, not yet taken
+        if (waitForWorker)
+            QThreadPool::globalInstance()->waitForDone(10000);
+        w.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        (void)w.grab();
+        QVERIFY(image.isDecoded());
+        const QPixmap pixels = image.pixmap();
+        QCOMPARE(pixels.devicePixelRatio(), 1.0);
+        QCOMPARE(pixels.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), file);
+    }
+
+    // A picture dropped while its worker still decodes is no longer anyone's: nothing is left
+    // pointing at it when the worker ends.
+    void pictureDroppedWhileDecodingAhead()
+    {
+        Image::clearCache();
+        {
+            const Image image = Image::named(QStringLiteral("home_background.png"));
+            image.decodeAhead();
+        }
+        Image::clearCache();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        const Image again = Image::named(QStringLiteral("home_background.png"));
+        QVERIFY(!again.isDecoded());
+        QVERIFY(!again.pixmap().isNull());
     }
 
     void viewTreeTagsOrderAndSizing()
