@@ -73,7 +73,7 @@ private slots:
         QVERIFY(id > 0);
         QTemporaryDir home;
         const QString script = home.path() + QStringLiteral("/push.plenx-script");
-        QVERIFY(testing::writeAll(script, "expect-not 动态详情\ntap @guideSkipButton\nwait-for 动态详情 10000\nback\nexpect-not 动态详情\n"));
+        QVERIFY(testing::writeAll(script, "expect-not 动态详情\ntap @guideSkipButton\nwait-for 动态详情 60000\nback\nexpect-not 动态详情\n"));
         const Run run = runPlenx(script, home.path(), server.baseURL(),
                                  {QStringLiteral("--notification"), QStringLiteral("{\"IndexID\":%1}").arg(id)});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <thread>
 
@@ -100,6 +101,14 @@ class TestHttpQueue : public QObject {
     testing::LoopbackServer m_server;
     QByteArray m_bigFile;
     QByteArray m_bomb;
+    // An endless body runs on in the server after the client gave up, until Qt's network thread
+    // gets round to closing the socket; meanwhile its data floods the next test. Each test stops
+    // the streams it started before the next begins.
+    struct Endless {
+        std::atomic<bool> stop{false};
+        std::atomic<int> streams{0};
+    };
+    std::shared_ptr<Endless> m_endless = std::make_shared<Endless>();
 
 private slots:
     void initTestCase()
@@ -193,10 +202,13 @@ private slots:
         });
         // Hostile peers: a body without end, a byte now and then, a small gzip body that inflates
         // to 16 MiB.
-        s.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+        s.Get("/endless", [endless = m_endless](const httplib::Request&, httplib::Response& res) {
+            ++endless->streams;
+            // Counted down when the server lets go of the provider, whichever way the stream ends.
+            std::shared_ptr<void> counted(nullptr, [endless](void*) { --endless->streams; });
+            res.set_chunked_content_provider("application/octet-stream", [endless, counted](size_t, httplib::DataSink& sink) {
                 static const std::string block(64 * 1024, 'e');
-                return sink.write(block.data(), block.size());
+                return !endless->stop && sink.write(block.data(), block.size());
             });
         });
         s.Get("/drip", [](const httplib::Request&, httplib::Response& res) {
@@ -223,6 +235,9 @@ private slots:
     {
         // No test leaves work on the shared queue for the next.
         QTRY_COMPARE(HttpQueue::shared()->runningCount() + HttpQueue::shared()->queuedCount(), 0);
+        m_endless->stop = true;
+        QTRY_COMPARE_WITH_TIMEOUT(m_endless->streams.load(), 0, 20000);
+        m_endless->stop = false;
     }
 
     void atMostFourInFlightStartedInOrder()
@@ -297,10 +312,12 @@ private slots:
         r->setDelegate(doomed);
         QSignalSpy finished(r.data(), &HttpRequest::didFinish);
         QSignalSpy failed(r.data(), &HttpRequest::didFail);
-        r->start();
         const int before = m_server.arrivalCount();
-        QTRY_COMPARE(m_server.arrivalCount(), before + 1);
+        r->start();
+        // Gone before the event loop runs: neither the answer nor a time-out (0.3 s, which a
+        // loaded machine can pass before the request even arrives) can come first.
         delete doomed;
+        QTRY_COMPARE(m_server.arrivalCount(), before + 1);
         m_server.release(tag);
         QTRY_VERIFY(r.isNull()); // the queue is done with it
         QCOMPARE(finished.size() + failed.size(), 1);
