@@ -6,6 +6,7 @@
 #include "collection/ZYCollectedTopsViewController.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Transition.h"
@@ -60,9 +61,7 @@ void ZYCollectionViewController::viewDidLoad()
     ZYSchoolTabBarController::viewDidLoad();
     view()->setBackgroundColor(QColor());
 
-    auto* back = keyButton(QStringLiteral("back_button.png"), QStringLiteral("backButton"), QStringLiteral("返回"));
-    connect(back, &Control::touchUpInside, this, &ZYCollectionViewController::pushNav);
-    m_backBarButton = new BarButtonItem(back, this);
+    m_backBarButton = imageBackButton(this, &ZYCollectionViewController::pushNav);
     auto* manage = keyButton(QStringLiteral("navigation_management_button.png"), QStringLiteral("manageButton"),
                              QStringLiteral("管理"));
     connect(manage, &Control::touchUpInside, this, &ZYCollectionViewController::removeAction);

@@ -8,6 +8,7 @@
 #include "schools/ZYECNameCell.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -63,9 +64,7 @@ void ZYSubscriptionTableViewController::viewDidLoad()
     m_imageView->setAutoresizingMask(FlexibleSize);
     root->addSubview(m_imageView);
 
-    Button* back = imageButton(QStringLiteral("back_button.png"), QStringLiteral("backButton"));
-    connect(back, &Control::touchUpInside, this, &ZYSubscriptionTableViewController::pushNav);
-    m_backBarButton = new BarButtonItem(back, this);
+    m_backBarButton = imageBackButton(this, &ZYSubscriptionTableViewController::pushNav);
     Button* admin = imageButton(QStringLiteral("navigation_management_button.png"), QStringLiteral("manageButton"));
     connect(admin, &Control::touchUpInside, this, &ZYSubscriptionTableViewController::removeAction);
     m_adminBarButton = new BarButtonItem(admin, this);

@@ -13,6 +13,7 @@
 #include "kit/overlays/OverlayView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Toolbar.h"
@@ -128,9 +129,7 @@ void ZYTopScrollViewController::viewDidLoad()
     View* root = view();
     root->setBackgroundColor(Qt::white);
 
-    auto* backButton = imageButton(QStringLiteral("back_button.png"), 48, 29, QStringLiteral("backButton"));
-    connect(backButton, &Control::touchUpInside, this, &ZYTopScrollViewController::backAction);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(backButton, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYTopScrollViewController::backAction));
 
     const int count = sourceCount();
     m_webViewContainer = QList<QPointer<kit::WebView>>(count);

@@ -4,6 +4,7 @@
 #include "headlines/ZYTopSubscribedTableViewController.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -46,11 +47,7 @@ void ZYTopTabViewController::viewDidLoad()
     root->setBackgroundColor(Qt::transparent);
     const QRectF b = root->bounds();
 
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYTopTabViewController::back);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYTopTabViewController::back));
 
     auto* refreshButton = new Button(Button::Type::Custom, QRectF(0, 0, 34, 29));
     refreshButton->setObjectName(QStringLiteral("refreshButton"));

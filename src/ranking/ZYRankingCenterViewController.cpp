@@ -8,6 +8,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -162,9 +163,7 @@ void ZYRankingCenterViewController::viewDidLoad()
     View* root = view();
     root->setBackgroundColor(Qt::white);
 
-    Button* back = imageButton(QStringLiteral("back_button.png"), 48, 29, QStringLiteral("backButton"));
-    connect(back, &Control::touchUpInside, this, &ZYRankingCenterViewController::backAction);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYRankingCenterViewController::backAction));
     m_searchButton = imageButton(QStringLiteral("navigation_search_button.png"), 48, 29, QStringLiteral("searchButton"));
     connect(m_searchButton, &Control::touchUpInside, this, &ZYRankingCenterViewController::filterAction);
     navigationItem()->setRightBarButtonItem(new BarButtonItem(m_searchButton, this));

@@ -4,6 +4,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -42,9 +43,7 @@ void ZYRankingFilterViewController::viewDidLoad()
     const QRectF b = root->bounds();
     const bool tall = Screen::isTall();
 
-    Button* back = navigationButton(QStringLiteral("back_button.png"), QStringLiteral("backButton"));
-    connect(back, &Control::touchUpInside, this, &ZYRankingFilterViewController::pushNav);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYRankingFilterViewController::pushNav));
     Button* finishButton = navigationButton(QStringLiteral("navigation_finish_button.png"), QStringLiteral("finishButton"));
     connect(finishButton, &Control::touchUpInside, this, &ZYRankingFilterViewController::finish);
     navigationItem()->setRightBarButtonItem(new BarButtonItem(finishButton, this));

@@ -5,6 +5,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -46,9 +47,7 @@ QString ZYSchoolCenterViewController::resultText(int count)
 
 void ZYSchoolCenterViewController::viewDidLoad()
 {
-    Button* back = barButton(QStringLiteral("back_button.png"), QStringLiteral("backButton"));
-    connect(back, &Control::touchUpInside, this, &ZYSchoolCenterViewController::back);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSchoolCenterViewController::back));
     Button* search = barButton(QStringLiteral("navigation_search_button.png"), QStringLiteral("searchButton"));
     connect(search, &Control::touchUpInside, this, &ZYSchoolCenterViewController::openFilter);
     navigationItem()->setRightBarButtonItem(new BarButtonItem(search, this));

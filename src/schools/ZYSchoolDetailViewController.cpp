@@ -7,6 +7,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -87,9 +88,7 @@ ZYSchoolTimesPmViewController* ZYSchoolDetailViewController::timesPmViewControll
 void ZYSchoolDetailViewController::viewDidLoad()
 {
     ZYSchoolTabBarController::viewDidLoad();
-    auto* back = imageButton(QStringLiteral("back_button.png"), 48, 29, QStringLiteral("backButton"), QStringLiteral("返回"));
-    connect(back, &Control::touchUpInside, this, &ZYSchoolDetailViewController::backAction);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSchoolDetailViewController::backAction));
     auto* phone = imageButton(QStringLiteral("navigation_telphone_button.png"), 62, 28, QStringLiteral("hotlineButton"),
                               QStringLiteral("拨打热线"));
     connect(phone, &Control::touchUpInside, this, &ZYSchoolDetailViewController::showHotlinePrompt);

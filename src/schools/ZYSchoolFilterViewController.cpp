@@ -4,6 +4,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -49,11 +50,7 @@ ZYSchoolFilterViewController::~ZYSchoolFilterViewController() = default;
 
 void ZYSchoolFilterViewController::viewDidLoad()
 {
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYSchoolFilterViewController::pushNav);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSchoolFilterViewController::pushNav));
     auto* done = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
     done->setObjectName(QStringLiteral("filterButton"));
     done->setBackgroundImage(QStringLiteral("navigation_filter_button.png"));

@@ -5,6 +5,7 @@
 #include "kit/platform/Application.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 
@@ -30,11 +31,7 @@ QUrl ZYSchoolGoogleMapViewController::googleMapsURL(const kit::geo::Coordinate& 
 void ZYSchoolGoogleMapViewController::viewDidLoad()
 {
     View* root = view();
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYSchoolGoogleMapViewController::backAction);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSchoolGoogleMapViewController::backAction));
     auto* google = new Button(Button::Type::Custom, QRectF(0, 0, 68, 29));
     google->setObjectName(QStringLiteral("googleButton"));
     google->setAccessibilityLabel(QStringLiteral("Google"));

@@ -2,6 +2,7 @@
 
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 
@@ -22,11 +23,7 @@ void ZYSchoolIntroViewController::viewDidLoad()
 {
     View* root = view();
     root->setBackgroundColor(Qt::white);
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYSchoolIntroViewController::backAction);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSchoolIntroViewController::backAction));
 
     m_webView = new kit::WebView(root->bounds());
     m_webView->setObjectName(QStringLiteral("introWebView"));

@@ -2,6 +2,7 @@
 
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "schools/search/ZYSchoolOrder.h"
@@ -19,11 +20,7 @@ ZYSchoolSelectedViewController::~ZYSchoolSelectedViewController() = default;
 
 void ZYSchoolSelectedViewController::viewDidLoad()
 {
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYSchoolSelectedViewController::back);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSchoolSelectedViewController::back));
     setSchools(ZYSchoolSearchDataSource::dataSource().allSchools());
 }
 

@@ -13,6 +13,7 @@
 #include "kit/photos/PhotoView.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Toolbar.h"
@@ -73,14 +74,10 @@ QImage ZYSchoolThumbsBrowser::shownPicture() const
 void ZYSchoolThumbsBrowser::viewDidLoad()
 {
     kit::PhotoBrowser::viewDidLoad();
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, [this] {
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, [this] {
         if (NavigationController* nav = navigationController())
             nav->popViewControllerAnimated(true);
-    });
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    }));
 
     m_collectButton = toolbarButton(QStringLiteral("collection_no_icon.png"), QStringLiteral("photoCollectButton"),
                                     QStringLiteral("收藏"));

@@ -11,6 +11,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -180,11 +181,7 @@ void ZYSchoolEstimationViewController::viewDidLoad()
 {
     tableView()->setBackgroundColor(Qt::white);
 
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYSchoolEstimationViewController::backAction);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSchoolEstimationViewController::backAction));
 
     m_submitButton = dialButton(QRectF(38, 10, 224, 35), QStringLiteral("提交"));
     m_submitButton->setObjectName(QStringLiteral("estimateSubmitButton"));

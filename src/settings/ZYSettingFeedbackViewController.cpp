@@ -5,6 +5,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -36,11 +37,7 @@ void ZYSettingFeedbackViewController::loadView()
 
 void ZYSettingFeedbackViewController::viewDidLoad()
 {
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYSettingFeedbackViewController::backAction);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSettingFeedbackViewController::backAction));
 
     kit::URLRequest request;
     request.url = QUrl(m_feedbackURL);

@@ -4,6 +4,7 @@
 #include "kit/platform/PushClient.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
@@ -48,11 +49,7 @@ void ZYSettingNotificationViewController::loadView()
 
 void ZYSettingNotificationViewController::viewDidLoad()
 {
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYSettingNotificationViewController::backAction);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSettingNotificationViewController::backAction));
 }
 
 void ZYSettingNotificationViewController::viewWillAppear(bool animated)

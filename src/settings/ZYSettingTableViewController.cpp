@@ -9,6 +9,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -116,11 +117,7 @@ void ZYSettingTableViewController::loadView()
 
 void ZYSettingTableViewController::viewDidLoad()
 {
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYSettingTableViewController::backAction);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSettingTableViewController::backAction));
     m_tableView->setTableFooterView(makeFooter());
     m_tableView->reloadData();
 }

@@ -8,6 +8,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -76,11 +77,7 @@ void ZYShareBindingViewController::loadView()
 void ZYShareBindingViewController::viewDidLoad()
 {
     setTitle(QStringLiteral("分享账号绑定"));
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYShareBindingViewController::pushNav);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYShareBindingViewController::pushNav));
 }
 
 void ZYShareBindingViewController::viewWillAppear(bool animated)

@@ -14,6 +14,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -193,11 +194,7 @@ void ZYShareEditViewController::viewDidLoad()
     m_shareButton->setEnabled(true);
     connect(m_shareButton, &Control::touchUpInside, this, &ZYShareEditViewController::share);
 
-    auto* back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    back->setObjectName(QStringLiteral("backButton"));
-    back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(back, &Control::touchUpInside, this, &ZYShareEditViewController::pushNav);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(back, this));
+    navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYShareEditViewController::pushNav));
 }
 
 void ZYShareEditViewController::viewWillAppear(bool animated)

@@ -2,6 +2,7 @@
 
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
 
@@ -87,12 +88,9 @@ void SHSRenrenAddFridendsController::loadView()
 void SHSRenrenAddFridendsController::viewDidLoad()
 {
     setTitle(QStringLiteral("添加好友"));
-    m_back = new Button(Button::Type::Custom, QRectF(0, 0, 48, 29));
-    m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setAccessibilityLabel(QStringLiteral("返回"));
-    m_back->setBackgroundImage(QStringLiteral("back_button.png"));
-    connect(m_back, &Control::touchUpInside, this, &SHSRenrenAddFridendsController::back);
-    navigationItem()->setLeftBarButtonItem(new BarButtonItem(m_back, this));
+    BarButtonItem* back = imageBackButton(this, &SHSRenrenAddFridendsController::back);
+    m_back = static_cast<Button*>(back->customView());
+    navigationItem()->setLeftBarButtonItem(back);
 }
 
 void SHSRenrenAddFridendsController::viewWillAppear(bool animated)

@@ -3,6 +3,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/ImageBackButton.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/NavigationController.h"
@@ -309,6 +310,44 @@ private slots:
         QVERIFY(bar->isBackButtonShown());
         bar->backButton()->sendActionsForControlEvents(ControlEventTouchUpInside);
         QCOMPARE(m_nav->topViewController(), m_root);
+    }
+
+    // The screens' own back button: what scripts and the tour find it by, where the bar puts it,
+    // and that it calls its screen and goes with it.
+    void imageBackButtonCallsItsScreen()
+    {
+        auto* b = new Page(QStringLiteral("B"));
+        int calls = 0;
+        QPointer<BarButtonItem> item = imageBackButton(b, [&calls, b] {
+            ++calls;
+            b->navigationController()->popViewControllerAnimated(false);
+        });
+        QCOMPARE(item->parent(), b);
+        b->navigationItem()->setLeftBarButtonItem(item);
+        m_nav->pushViewController(b, false);
+
+        NavigationBar* bar = m_nav->navigationBar();
+        auto* back = qobject_cast<Button*>(bar->leftView());
+        QVERIFY(back);
+        QCOMPARE(back, item->customView());
+        QVERIFY(!bar->isBackButtonShown());
+        QCOMPARE(back->objectName(), QStringLiteral("backButton"));
+        QCOMPARE(back->accessibilityLabel(), QStringLiteral("返回"));
+        QCOMPARE(back->buttonType(), Button::Type::Custom);
+        QCOMPARE(back->currentBackgroundImageName(), QStringLiteral("back_button.png"));
+        QVERIFY(!back->currentBackgroundImage().isNull());
+        QCOMPARE(back->frame(), QRectF(5, 7.5, 48, 29));
+
+        back->sendActionsForControlEvents(ControlEventTouchUpInside);
+        QCOMPARE(calls, 1);
+        QCOMPARE(m_nav->topViewController(), m_root);
+        QCOMPARE(bar->leftView(), nullptr);
+
+        // A popped screen goes, and its item and button with it.
+        QPointer<Button> button = back;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(item.isNull());
+        QVERIFY(button.isNull());
     }
 
     void barBackgroundPerMetrics()
