@@ -1,7 +1,5 @@
 #include "schools/ZYSchoolIntroViewController.h"
 
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/Button.h"
 #include "kit/ui/ImageBackButton.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"

@@ -2,8 +2,6 @@
 
 #include "app/chrome/LoadingView.h"
 #include "kit/overlays/ProgressHUD.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageBackButton.h"
 #include "kit/ui/Label.h"

@@ -2,8 +2,6 @@
 
 #include "kit/core/UserDefaults.h"
 #include "kit/platform/PushClient.h"
-#include "kit/ui/BarButtonItem.h"
-#include "kit/ui/Button.h"
 #include "kit/ui/ImageBackButton.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"

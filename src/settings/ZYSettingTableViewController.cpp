@@ -6,7 +6,6 @@
 #include "kit/core/BuildSettings.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/platform/Application.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageBackButton.h"

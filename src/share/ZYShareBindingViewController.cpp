@@ -5,7 +5,6 @@
 #include "common/ShareService/SHSSharerTable.h"
 
 #include "kit/ui/Animation.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageBackButton.h"

@@ -11,7 +11,6 @@
 #include "kit/core/BuildSettings.h"
 #include "kit/core/Log.h"
 #include "kit/overlays/ProgressHUD.h"
-#include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageBackButton.h"
