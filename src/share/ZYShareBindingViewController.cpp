@@ -36,17 +36,11 @@ ZYShareBindingViewController::~ZYShareBindingViewController()
 void ZYShareBindingViewController::initSharer()
 {
     m_snsArray = SHSSharerTable::makeSharers(this, this, true);
-    for (SHSOAuthSharerProtocol* s : m_snsArray) {
-        const QString key = s->networkKey();
-        if (key == QLatin1String("SinaWeibo"))
-            m_sina = s;
-        else if (key == QLatin1String("TencentWeibo"))
-            m_tencent = s;
-        else if (key == QLatin1String("QZone"))
-            m_zone = s;
-        else if (key == QLatin1String("RenRen"))
-            m_renren = s;
-    }
+    const SHSSharersByNetwork by = SHSSharerTable::byNetwork(m_snsArray);
+    m_sina = by.sina;
+    m_tencent = by.tencent;
+    m_zone = by.zone;
+    m_renren = by.renren;
 }
 
 TableView* ZYShareBindingViewController::tableView()

@@ -80,17 +80,11 @@ ZYShareEditViewController::~ZYShareEditViewController()
 
 void ZYShareEditViewController::initSharer()
 {
-    for (SHSOAuthSharerProtocol* s : SHSSharerTable::makeSharers(this, this, false)) {
-        const QString key = s->networkKey();
-        if (key == QLatin1String("SinaWeibo"))
-            m_sina = s;
-        else if (key == QLatin1String("TencentWeibo"))
-            m_tencent = s;
-        else if (key == QLatin1String("QZone"))
-            m_zone = s;
-        else if (key == QLatin1String("RenRen"))
-            m_renren = s;
-    }
+    const SHSSharersByNetwork by = SHSSharerTable::byNetwork(SHSSharerTable::makeSharers(this, this, false));
+    m_sina = by.sina;
+    m_tencent = by.tencent;
+    m_zone = by.zone;
+    m_renren = by.renren;
 }
 
 void ZYShareEditViewController::initFlags()

@@ -74,3 +74,20 @@ QList<SHSOAuthSharerProtocol*> SHSSharerTable::makeSharers(kit::ui::ViewControll
             out << s;
     return out;
 }
+
+SHSSharersByNetwork SHSSharerTable::byNetwork(const QList<SHSOAuthSharerProtocol*>& sharers)
+{
+    SHSSharersByNetwork by;
+    for (SHSOAuthSharerProtocol* s : sharers) {
+        const QString key = s->networkKey();
+        if (key == QLatin1String("SinaWeibo"))
+            by.sina = s;
+        else if (key == QLatin1String("TencentWeibo"))
+            by.tencent = s;
+        else if (key == QLatin1String("QZone"))
+            by.zone = s;
+        else if (key == QLatin1String("RenRen"))
+            by.renren = s;
+    }
+    return by;
+}
