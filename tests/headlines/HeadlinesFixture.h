@@ -13,6 +13,7 @@
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "service/ContentServer.h"
+#include "support/ShowInNavigation.h"
 #include "support/ServiceHome.h"
 #include "support/ServiceRequestLog.h"
 #include "support/Stores.h"
@@ -147,16 +148,7 @@ inline QList<qint32> ids(const QList<ZYTop>& tops)
     return out;
 }
 
-// A shown window whose root is a navigation controller over `root`; false when it is never exposed.
-inline bool showInNavigation(std::unique_ptr<kit::ui::Window>& window, kit::ui::ViewController* root,
-                             kit::ui::NavigationController*& nav)
-{
-    window = std::make_unique<kit::ui::Window>();
-    nav = new kit::ui::NavigationController(root);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    return QTest::qWaitForWindowExposed(window.get());
-}
+using testing::showInNavigation;
 
 // A headline feed laid over the whole of `host`'s view, as the headline tab embeds it.
 template <class Feed> Feed* embedFeed(kit::ui::ViewController* host)

@@ -14,6 +14,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "service/ContentServer.h"
+#include "support/ShowInNavigation.h"
 #include "support/ServiceHome.h"
 #include "support/Stores.h"
 
@@ -55,11 +56,7 @@ struct Service {
     // A window over a navigation stack whose root is `root`.
     bool show(kit::ui::ViewController* root)
     {
-        window = std::make_unique<kit::ui::Window>();
-        nav = new kit::ui::NavigationController(root);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        return QTest::qWaitForWindowExposed(window.get());
+        return testing::showInNavigation(window, root, nav);
     }
     void stop()
     {

@@ -8,6 +8,7 @@
 #include "kit/ui/Window.h"
 #include "service/ContentServer.h"
 #include "support/ServiceHome.h"
+#include "support/ShowInNavigation.h"
 #include "support/Stores.h"
 
 #include <QDir>
@@ -53,15 +54,6 @@ struct Service {
     int port() const { return serving->server()->port(); }
 };
 
-// A shown window whose root is a navigation controller over `root`.
-inline bool showInNavigation(std::unique_ptr<kit::ui::Window>& window, kit::ui::ViewController* root,
-                             kit::ui::NavigationController*& nav)
-{
-    window = std::make_unique<kit::ui::Window>();
-    nav = new kit::ui::NavigationController(root);
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    return QTest::qWaitForWindowExposed(window.get());
-}
+using testing::showInNavigation;
 
 } // namespace schools_test

@@ -7,6 +7,7 @@
 #include "kit/ui/Animation.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+#include "support/ShowInNavigation.h"
 #include "support/Stores.h"
 #include "support/TestHome.h"
 
@@ -32,11 +33,7 @@ struct NavigationHome {
         resetStores();
         ZYDataController::sharedDataController().checkAndCreateDatabase();
         kit::ui::Screen::setTall(tall);
-        window = std::make_unique<kit::ui::Window>();
-        nav = new kit::ui::NavigationController(new kit::ui::ViewController);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        return QTest::qWaitForWindowExposed(window.get());
+        return showInNavigation(window, new kit::ui::ViewController, nav);
     }
     void stop()
     {
