@@ -9,7 +9,11 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <memory>
+#include <thread>
 #include <mutex>
 
 using kit::ImageDownloader;
@@ -27,7 +31,10 @@ QByteArray png(int w, int h, QRgb color)
     return bytes;
 }
 
+// A completion writes into its Result; the Result's own waiter object cancels it when the
+// Result goes, so no completion can outlive the frame it writes into (a test that fails early).
 struct Result {
+    QObject waiter;
     int calls = 0;
     QImage image;
     bool onMainThread = true;
@@ -50,6 +57,14 @@ class TestImageDownloader : public QObject {
     testing::LoopbackServer m_server;
     std::mutex m_hitsMutex;
     std::map<std::string, int> m_hits;
+    // The endless picture's stream, shared with the server's thread, which may still be writing
+    // after a test has ended; cleanup() stops it before the next test.
+    struct Endless {
+        std::atomic<bool> stop {false};
+        std::atomic<int> streams {0};
+        std::atomic<qint64> sent {0};
+    };
+    std::shared_ptr<Endless> m_endless = std::make_shared<Endless>();
 
     int hits(const QString& path)
     {
@@ -90,9 +105,29 @@ private slots:
             count(req);
             res.set_content("this is not a picture", "image/png");
         });
+        m_server.server.Get("/endless.png", [endless = m_endless](const httplib::Request&, httplib::Response& res) {
+            ++endless->streams;
+            std::shared_ptr<void> counted(nullptr, [endless](void*) { --endless->streams; });
+            res.set_chunked_content_provider("image/png", [endless, counted](size_t offset, httplib::DataSink& sink) {
+                static const QByteArray head = png(8, 8, qRgb(1, 2, 3));
+                static const std::string block(64 * 1024, 'p');
+                const bool ok = offset == 0 ? sink.write(head.constData(), size_t(head.size())) : sink.write(block.data(), block.size());
+                if (endless->stop || !ok)
+                    return false;
+                endless->sent += offset == 0 ? head.size() : qint64(block.size());
+                return true;
+            });
+        });
         QVERIFY(m_server.start());
     }
     void cleanupTestCase() { m_server.stop(); }
+    void cleanup()
+    {
+        m_endless->stop = true;
+        QTRY_COMPARE_WITH_TIMEOUT(m_endless->streams.load(), 0, 20000);
+        m_endless->stop = false;
+        m_endless->sent = 0;
+    }
 
     void secondRequestMakesNoNetworkRequest()
     {
@@ -100,7 +135,7 @@ private slots:
         {
             ImageDownloader downloader;
             Result first, second;
-            downloader.fetch(img(40), this, into(first));
+            downloader.fetch(img(40), &first.waiter, into(first));
             QCOMPARE(first.calls, 0); // never inside fetch()
             QTRY_COMPARE(first.calls, 1);
             QCOMPARE(first.image.size(), QSize(40, 10));
@@ -108,7 +143,7 @@ private slots:
             QCOMPARE(hits(imgPath(40)), 1);
             QVERIFY(!downloader.cachedImage(img(40)).isNull());
 
-            downloader.fetch(img(40), this, into(second));
+            downloader.fetch(img(40), &second.waiter, into(second));
             QTRY_COMPARE(second.calls, 1);
             QCOMPARE(second.image.size(), QSize(40, 10));
             QCOMPARE(hits(imgPath(40)), 1);
@@ -117,7 +152,7 @@ private slots:
         ImageDownloader later;
         QVERIFY(later.cachedImage(img(40)).isNull());
         Result third;
-        later.fetch(img(40), this, into(third));
+        later.fetch(img(40), &third.waiter, into(third));
         QTRY_COMPARE(third.calls, 1);
         QCOMPARE(third.image.size(), QSize(40, 10));
         QCOMPARE(hits(imgPath(40)), 1);
@@ -200,7 +235,7 @@ private slots:
         const int before = hits(path);
         for (int i = 1; i <= 2; ++i) {
             Result r;
-            downloader.fetch(m_server.url(path), this, into(r));
+            downloader.fetch(m_server.url(path), &r.waiter, into(r));
             QTRY_COMPARE(r.calls, 1);
             QVERIFY(r.image.isNull());
             QCOMPARE(hits(path), before + i);
@@ -225,17 +260,44 @@ private slots:
         home.writeUserSettings({{"maxImageBytes", double(size + slack)}});
         ImageDownloader downloader;
         Result r;
-        downloader.fetch(img(33), this, into(r));
+        downloader.fetch(img(33), &r.waiter, into(r));
         QTRY_COMPARE(r.calls, 1);
         QCOMPARE(r.image.isNull(), !shown);
         QCOMPARE(downloader.cachedImage(img(33)).isNull(), !shown);
+    }
+
+    // A picture that never ends, while the main thread is busy elsewhere: the downloader takes
+    // from the peer no more than a buffer meanwhile, and once back it stops at the image limit.
+    void endlessPictureWhileTheMainThreadIsBusy()
+    {
+        constexpr qint64 kFlood = 64 << 20;
+        testing::TestHome home;
+        home.writeUserSettings({{"maxImageBytes", double(kFlood / 2)}});
+        ImageDownloader downloader;
+        Result r;
+        downloader.fetch(m_server.url(QStringLiteral("/endless.png")), &r.waiter, into(r));
+        QTRY_VERIFY(m_endless->sent.load() > 0);
+        const qint64 before = m_endless->sent;
+        // Busy until the peer has sent a flood or has been stuck for a while (nobody takes more).
+        qint64 last = -1;
+        for (int still = 0; still < 10 && m_endless->sent - before < kFlood;) {
+            const qint64 now = m_endless->sent;
+            still = now == last ? still + 1 : 0;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const qint64 taken = m_endless->sent - before;
+        QVERIFY2(taken < kFlood, qPrintable(QStringLiteral("%1 bytes taken").arg(taken)));
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls, 1, 20000);
+        QVERIFY(r.image.isNull());
+        QCOMPARE(downloader.diskUsage(), 0);
     }
 
     void invalidAddressAnswersNull()
     {
         ImageDownloader downloader;
         Result r;
-        downloader.fetch(QUrl(), this, into(r));
+        downloader.fetch(QUrl(), &r.waiter, into(r));
         QTRY_COMPARE(r.calls, 1);
         QVERIFY(r.image.isNull());
     }
@@ -247,12 +309,12 @@ private slots:
         const qint64 one = QImage(100, 100, QImage::Format_ARGB32).sizeInBytes();
         downloader.setMemoryLimit(2 * one + one / 2); // room for two
         Result ra, rb, rc;
-        downloader.fetch(img(100, 100), this, into(ra));
+        downloader.fetch(img(100, 100), &ra.waiter, into(ra));
         QTRY_COMPARE(ra.calls, 1);
-        downloader.fetch(img(101, 100), this, into(rb));
+        downloader.fetch(img(101, 100), &rb.waiter, into(rb));
         QTRY_COMPARE(rb.calls, 1);
         QVERIFY(!downloader.cachedImage(img(100, 100)).isNull()); // A is now the most recent
-        downloader.fetch(img(102, 100), this, into(rc));
+        downloader.fetch(img(102, 100), &rc.waiter, into(rc));
         QTRY_COMPARE(rc.calls, 1);
         QVERIFY(!downloader.cachedImage(img(100, 100)).isNull());
         QVERIFY(downloader.cachedImage(img(101, 100)).isNull());
@@ -269,7 +331,7 @@ private slots:
         downloader.setMemoryLimit(0); // every lookup goes to disk
         auto get = [&](int w) {
             Result r;
-            downloader.fetch(img(w, 60), this, into(r));
+            downloader.fetch(img(w, 60), &r.waiter, into(r));
             QTRY_COMPARE(r.calls, 1);
             QVERIFY(!r.image.isNull());
         };
