@@ -3,6 +3,7 @@
 #include "data/ZYSchool.h"
 #include "kit/core/SerialExecutor.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,11 +43,17 @@ public:
     QList<ZYSchool> getSchoolsWithCities(const QStringList& cities);
     QList<ZYSchool> getSchoolsWithChineseNames(const QStringList& names);
     QList<ZYSchool> getSchoolsWithKeyword(const QString& keyword);
+    // The schools with these keys, in the order of the keys, in one statement; keys the
+    // catalogue lacks are left out.
+    QList<ZYSchool> getSchoolsWithIndexIDs(const QList<qint32>& indexIDs);
 
     // Every edition of the rank history table for the school, oldest first; empty for a school
     // never ranked and for a catalogue without the table (an older download).
     QList<ZYRankEdition> getRankHistoryWithIndexID(qint32 indexID);
     static QString rankHistoryTableName(); // "usnews_rank_history"
+    // The newest edition that ranked each of these schools, in one statement; a school never
+    // ranked, or a catalogue without the history, has none.
+    QHash<qint32, ZYRankEdition> getLatestRanksWithIndexIDs(const QList<qint32>& indexIDs);
 
     // The current row of a statement over the school table, read by column name.
     static ZYSchool rsToSchool(const SQLite::Statement& row);
