@@ -54,7 +54,8 @@ void ZYAddSubscriptionViewController::viewDidLoad()
     navigationItem()->setRightBarButtonItem(new BarButtonItem(finish, this));
 
     ZYAppDataController& user = ZYAppDataController::dataController();
-    const QList<ZYSchool> all = ZYDataController::sharedDataController().getAllSchools();
+    const ZYSchoolListSnapshot list = ZYDataController::sharedDataController().schoolList();
+    const QList<ZYSchool>& all = list->schools();
     // One read of the set instead of one query per school.
     const QList<qint32> subscribed = user.allSchoolSubscribed();
     const QSet<qint32> taken(subscribed.cbegin(), subscribed.cend());

@@ -34,13 +34,13 @@ void ZYCollectedSchoolsViewController::updateSchoolCollections(bool hideWhenEmpt
 {
     m_schoolCollections.clear();
     m_compared = ZYComparedSchools::indexIDs();
-    ZYDataController& catalogue = ZYDataController::sharedDataController();
+    // One shared list for every row instead of a catalogue query per school.
+    const ZYSchoolListSnapshot catalogue = ZYDataController::sharedDataController().schoolList();
     for (qint32 id : ZYAppDataController::dataController().allSchoolsMarked()) {
         if (m_deleted.contains(id))
             continue;
-        const ZYSchool school = catalogue.getSchoolWithIndexID(id);
-        if (school.IndexID != 0) // a school the catalogue no longer has is skipped
-            m_schoolCollections.append(school);
+        if (const ZYSchool* school = catalogue->find(id)) // one the catalogue no longer has is skipped
+            m_schoolCollections.append(*school);
     }
     showList(hideWhenEmpty, m_schoolCollections.isEmpty());
 }

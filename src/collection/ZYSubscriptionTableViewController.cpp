@@ -108,7 +108,8 @@ void ZYSubscriptionTableViewController::viewWillAppear(bool animated)
 
 void ZYSubscriptionTableViewController::reloadSubscriptions()
 {
-    ZYDataController& catalogue = ZYDataController::sharedDataController();
+    // One shared list for every row instead of a catalogue query per school.
+    const ZYSchoolListSnapshot catalogue = ZYDataController::sharedDataController().schoolList();
     QList<Subscription> list;
     QSet<qint32> seen;
     for (qint32 id : ZYAppDataController::dataController().allSchoolSubscribed()) {
@@ -117,9 +118,8 @@ void ZYSubscriptionTableViewController::reloadSubscriptions()
         seen.insert(id);
         Subscription s;
         s.indexID = id;
-        const ZYSchool school = catalogue.getSchoolWithIndexID(id);
-        if (school.IndexID != 0)
-            s.school = school;
+        if (const ZYSchool* school = catalogue->find(id))
+            s.school = *school;
         list.append(s);
     }
     // By initial, ignoring case; rows without one (and lost schools) keep their store order at

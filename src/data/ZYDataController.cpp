@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <memory>
+#include <sys/stat.h>
 
 using zydata::OpenMode;
 
@@ -68,6 +69,22 @@ QString placeholders(qsizetype n)
     return s;
 }
 
+// Which file the path names now: a catalogue replaced by a rename or rewritten in place reads
+// differently. A stat, not a read.
+QString fileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString();
+    return QStringLiteral("%1:%2:%3.%4:%5.%6")
+        .arg(st.st_ino)
+        .arg(st.st_size)
+        .arg(st.st_mtim.tv_sec)
+        .arg(st.st_mtim.tv_nsec)
+        .arg(st.st_ctim.tv_sec)
+        .arg(st.st_ctim.tv_nsec);
+}
+
 } // namespace
 
 ZYDataController& ZYDataController::sharedDataController()
@@ -119,6 +136,7 @@ void ZYDataController::checkAndCreateDatabase()
         if (zydata::installFile(shipped, path)) {
             defaults.setString(versionKey, shippedVersion);
             defaults.synchronize();
+            catalogueInstalled();
         }
     }
     if (QFileInfo::exists(path))
@@ -173,6 +191,27 @@ QList<ZYSchool> ZYDataController::schools(const QString& sql, const QStringList&
 QList<ZYSchool> ZYDataController::getAllSchools()
 {
     return schools(QStringLiteral("select * from %1 order by E_letter").arg(tableName()), {});
+}
+
+ZYSchoolListSnapshot ZYDataController::schoolList()
+{
+    QMutexLocker lock(&m_listLock);
+    const QString file = fileIdentity(m_path);
+    if (m_list && file == m_listFile)
+        return m_list;
+    // Read under the lock: screens asking at once share one read.
+    const QString sql = QStringLiteral("select %1 from %2 order by E_letter")
+                            .arg(QLatin1String(ZYSchoolList::listColumns()), tableName());
+    m_list = std::make_shared<const ZYSchoolList>(schools(sql, {}));
+    m_listFile = file;
+    return m_list;
+}
+
+void ZYDataController::catalogueInstalled()
+{
+    QMutexLocker lock(&m_listLock);
+    m_list.reset();
+    m_listFile.clear();
 }
 
 ZYSchool ZYDataController::getSchoolWithIndexID(qint32 indexID)

@@ -1,10 +1,12 @@
 #pragma once
 #include "data/ZYRankEdition.h"
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolList.h"
 #include "kit/core/SerialExecutor.h"
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +37,11 @@ public:
     QStringList getCitiesByArea(const QString& area);
     QStringList getAllSchoolChineseNames();
     QList<ZYSchool> getAllSchools();
+    // The list columns of every school, shared: read once per installed catalogue, and again
+    // only after catalogueInstalled() or when the file on disk is another one. Never null.
+    ZYSchoolListSnapshot schoolList();
+    // A new catalogue is in place: the next schoolList() reads it.
+    void catalogueInstalled();
     // An empty record (IndexID 0) when no school has the key.
     ZYSchool getSchoolWithIndexID(qint32 indexID);
     // Null when no school has the key.
@@ -68,4 +75,7 @@ private:
 
     QString m_path;
     kit::SerialExecutor m_dbQueue;
+    QMutex m_listLock;
+    ZYSchoolListSnapshot m_list;
+    QString m_listFile; // the file identity m_list was read from
 };

@@ -128,21 +128,19 @@ void ZYRankingCenterViewController::searchDone(const QList<ZYSchool>& schools)
 {
     m_schools = schools;
     m_searching = false;
-    if (m_hud && m_hud->isShown()) {
-        m_hud->hide(true); // hudWasHidden shows the list
-        return;
-    }
+    // The list goes in at once, under the overlay while it fades: waiting for the fade to end
+    // would cost the user its 300 ms on top of the search.
     viewUpdate();
+    if (m_hud && m_hud->isShown())
+        m_hud->hide(true);
 }
 
 void ZYRankingCenterViewController::hudWasHidden(kit::ProgressHUD* hud)
 {
     if (hud == m_hud)
         m_hud = nullptr;
-    // Hidden from outside while the worker still runs: the list follows when it is done.
-    if (m_searching)
-        return;
-    viewUpdate();
+    // Nothing to show here: searchDone put the list in before the fade began, and an overlay
+    // hidden from outside while the worker runs leaves the list to searchDone.
 }
 
 void ZYRankingCenterViewController::viewUpdate()

@@ -49,7 +49,10 @@ void ZYRankingSearchDataSource::reset()
     m_selected.clear();
 }
 
-QList<ZYSchool> ZYRankingSearchDataSource::allSchools() { return ZYDataController::sharedDataController().getAllSchools(); }
+QList<ZYSchool> ZYRankingSearchDataSource::allSchools()
+{
+    return ZYDataController::sharedDataController().schoolList()->schools();
+}
 
 bool ZYRankingSearchDataSource::isSchoolContainedInArray(const ZYSchool& school, const QList<ZYSchool>& schools)
 {

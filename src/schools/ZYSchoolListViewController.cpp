@@ -2,6 +2,7 @@
 
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/RowHeightCache.h"
 #include "kit/ui/Window.h"
 #include "schools/ZYSchoolCell.h"
 #include "schools/search/ZYSchoolOrder.h"
@@ -24,6 +25,12 @@ ZYSchoolListViewController::~ZYSchoolListViewController()
     // The tabs outlive nothing of ours, but a late callback must not reach a half-destroyed screen.
     if (m_tabs)
         m_tabs->setDelegate(nullptr);
+}
+
+void ZYSchoolListViewController::setSchools(QList<ZYSchool> schools)
+{
+    m_schools = std::move(schools);
+    ZYSchoolCell::heightCache().reserve(int(m_schools.size()));
 }
 
 void ZYSchoolListViewController::loadView()

@@ -43,7 +43,7 @@ protected:
 
     // Puts the tabs at `top` and the table under them down to the bottom.
     void layoutList(double top);
-    void setSchools(QList<ZYSchool> schools) { m_schools = std::move(schools); }
+    void setSchools(QList<ZYSchool> schools);
     virtual void sortSchools(QList<ZYSchool>& schools, int tab, int direction);
     virtual void schoolTouched(const ZYSchool& school) = 0;
 

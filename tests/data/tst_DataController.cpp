@@ -69,6 +69,7 @@ private slots:
     void failedInstallIsRetriedNextLaunch();
     void secondRunOnlyKeeps();
     void replacedCatalogueIsReadByNextQuery();
+    void schoolListIsSharedAndFollowsInstalls();
 
     void rowMappingReadsEveryColumnByName();
     void nullColumnsReadAbsentAndZero();
@@ -176,6 +177,52 @@ void tst_DataController::replacedCatalogueIsReadByNextQuery()
     writeMarkedCatalogue(downloaded, QStringLiteral("downloaded"));
     QVERIFY(zydata::installFile(downloaded, ZYDataController::databasePath()));
     QCOMPARE(store.getSchoolNameWithSchoolID(1), QStringLiteral("downloaded"));
+}
+
+void tst_DataController::schoolListIsSharedAndFollowsInstalls()
+{
+    testing::TestHome home;
+    fixtures::ShippedResources shipped;
+    fixtures::createCatalogue(shipped.file(QStringLiteral("plenx.db")), schools());
+    auto& store = ZYDataController::sharedDataController();
+    int reads = 0;
+    struct TraceOff {
+        ~TraceOff() { zydata::setStatementTrace({}); }
+    } traceOff;
+    zydata::setStatementTrace([&reads](const QString& sql) {
+        if (sql.contains(ZYDataController::tableName()))
+            ++reads;
+    });
+    const ZYSchoolListSnapshot first = store.schoolList();
+    QCOMPARE(reads, 1);
+    QCOMPARE(store.schoolList().get(), first.get()); // shared, not read again
+    QCOMPARE(reads, 1);
+    QCOMPARE(ids(first->schools()), ids(store.getAllSchools()));
+    const ZYSchool* mit = first->find(2);
+    QVERIFY(mit);
+    QCOMPARE(mit->S_Name, QStringLiteral("麻省理工学院"));
+    QCOMPARE(mit->E_Name, QStringLiteral("Massachusetts Institute of Technology"));
+    QCOMPARE(mit->state, QStringLiteral("Massachusetts"));
+    QCOMPARE(mit->City, QStringLiteral("Cambridge"));
+    QCOMPARE(mit->E_letter, QStringLiteral("M"));
+    QVERIFY(!first->find(999));
+
+    // A catalogue put in place by a rename is the next list; the one a screen holds stays whole.
+    const QString downloaded = QDir(home.root()).filePath(QStringLiteral("download.db"));
+    writeMarkedCatalogue(downloaded, QStringLiteral("downloaded"));
+    QVERIFY(zydata::installFile(downloaded, ZYDataController::databasePath()));
+    const ZYSchoolListSnapshot second = store.schoolList();
+    QVERIFY(second.get() != first.get());
+    QCOMPARE(second->size(), 1);
+    QCOMPARE(second->find(1)->S_Name, QStringLiteral("downloaded"));
+    QCOMPARE(first->find(1)->S_Name, QStringLiteral("哈佛大学"));
+
+    // Told of an install, it reads again even when the file looks the same.
+    store.catalogueInstalled();
+    const int before = reads;
+    const ZYSchoolListSnapshot third = store.schoolList();
+    QVERIFY(third.get() != second.get());
+    QCOMPARE(reads, before + 1);
 }
 
 void tst_DataController::rowMappingReadsEveryColumnByName()

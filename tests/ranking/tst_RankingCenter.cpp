@@ -2,9 +2,12 @@
 // searches, rank order and badges, the bands through the filter screen, coming back without a
 // new search, an empty result, a screen closed mid-search, and the share texts.
 #include "app/chrome/ZYScreenOpeners.h"
+#include "data/ZYSqlite.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/AlertView.h"
+#include "kit/overlays/OverlayTiming.h"
 #include "kit/overlays/ProgressHUD.h"
+#include "kit/ui/Animation.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
@@ -28,6 +31,7 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 using namespace kit::ui;
@@ -120,6 +124,51 @@ private slots:
         QCOMPARE(lastCell->sBadgeLabel()->text(), QStringLiteral("无"));
         QCOMPARE(lastCell->sRankingValueLabel()->text(), QStringLiteral("无"));
         QCOMPARE(lastCell->sAreaValueLabel()->text(), shown.at(last).state);
+    }
+
+    // With animations on, the rows are in the table while the overlay is still up, not after
+    // its fade has ended.
+    void theListIsInWhileTheOverlayStillFades()
+    {
+        kit::ui::Animation::setAnimationsEnabled(true);
+        kit::OverlayTiming::setAnimationScale(1);
+        auto* center = new ZYRankingCenterViewController;
+        int rowsAtFinish = -1;
+        bool overlayUpAtFinish = false;
+        connect(center, &ZYRankingCenterViewController::searchFinished, this, [&, center] {
+            rowsAtFinish = center->tableView()->numberOfRowsInSection(0);
+            overlayUpAtFinish = center->progressHUD() && center->progressHUD()->isShown();
+        });
+        QSignalSpy finished(center, &ZYRankingCenterViewController::searchFinished);
+        m_home.push(center);
+        QPointer<kit::ProgressHUD> hud = center->progressHUD();
+        QVERIFY(hud);
+        QVERIFY(finished.wait(kWait));
+        disconnect(center, &ZYRankingCenterViewController::searchFinished, this, nullptr);
+        QVERIFY(overlayUpAtFinish);
+        QCOMPARE(rowsAtFinish, int(ZYDataController::sharedDataController().getAllSchools().size()));
+        QTRY_VERIFY_WITH_TIMEOUT(!hud, kWait);
+        QVERIFY(!center->progressHUD());
+        QCOMPARE(center->tableView()->numberOfRowsInSection(0), rowsAtFinish);
+        QCOMPARE(finished.size(), 1);
+    }
+
+    // The list a search starts from is the one the catalogue's lists share: a second opening
+    // reads nothing.
+    void aSecondOpeningReadsNoCatalogue()
+    {
+        const qsizetype all = openCenter()->schools().size();
+        std::atomic<int> reads = 0; // counted on the worker
+        struct TraceOff {
+            ~TraceOff() { zydata::setStatementTrace({}); }
+        } traceOff;
+        zydata::setStatementTrace([&reads](const QString& sql) {
+            if (sql.contains(ZYDataController::tableName()))
+                ++reads;
+        });
+        QCOMPARE(openCenter()->schools().size(), all);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(reads, 0);
     }
 
     void rankOrderIsStrictAndPutsUnreadableRanksLast()

@@ -1,11 +1,13 @@
 // The school center against the shipped catalogue: sort tabs and their remembered choice,
 // search mode from the filter screen, the filter panels' marks, logos and the picker.
 #include "SchoolsFixture.h"
+#include "data/DataFixtures.h"
 
 #include "app/chrome/ZYScreenOpeners.h"
 #include "app/chrome/ZYSortButton.h"
 #include "kit/core/UserDefaults.h"
 #include "data/ZYDataController.h"
+#include "data/ZYSqlite.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/RemoteImageView.h"
@@ -78,6 +80,9 @@ private slots:
     void touchOpensDetailAndSearchModeSurvivesReturn();
     void logosPlaceholderFirstFetchedOnce();
     void rowHeightsMeasuredOnce();
+    void aListLongerThanTheHeightCacheMeasuresEachRowOnce();
+    void listScreensShareOneCatalogueRead();
+    void anInstalledCatalogueShowsOnReturn();
     void pickerOpensInRankOrderAndTellsDelegate();
 
 private:
@@ -429,6 +434,102 @@ void tst_SchoolCenter::rowHeightsMeasuredOnce()
     ZYSlidingTabsControl* tabs = center->buttonContainerView();
     tabs->touchUpInsideAction(tabs->buttons().at(0));
     QCOMPARE(ZYSchoolCell::heightCache().measurements(), measured);
+}
+
+// The picker over a made-up list of more schools than the height cache first keeps.
+class LongPicker : public ZYSchoolSelectedViewController {
+public:
+    explicit LongPicker(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            ZYSchool s;
+            s.IndexID = i + 1;
+            s.E_Name = QStringLiteral("School %1 of Somewhere").arg(i);
+            s.S_Name = QStringLiteral("学校%1").arg(i);
+            m_many << s;
+        }
+    }
+    void viewWillAppear(bool animated) override
+    {
+        ZYSchoolSelectedViewController::viewWillAppear(animated);
+        setSchools(m_many);
+        tableView()->reloadData();
+    }
+    QList<ZYSchool> m_many;
+};
+
+void tst_SchoolCenter::aListLongerThanTheHeightCacheMeasuresEachRowOnce()
+{
+    constexpr int kRows = 9000; // past the cache's first limit of 8,192
+    auto* picker = new LongPicker(kRows);
+    QVERIFY(showInNavigation(m_window, picker, m_nav));
+    QCOMPARE(picker->tableView()->numberOfRowsInSection(0), kRows);
+    const int measured = ZYSchoolCell::heightCache().measurements();
+    picker->tableView()->reloadData();
+    QCOMPARE(ZYSchoolCell::heightCache().measurements(), measured);
+}
+
+namespace {
+// Counts the statements run on the school catalogue while it lives.
+struct CatalogueReads {
+    int count = 0;
+    CatalogueReads()
+    {
+        zydata::setStatementTrace([this](const QString& sql) {
+            if (sql.contains(ZYDataController::tableName()))
+                ++count;
+        });
+    }
+    ~CatalogueReads() { zydata::setStatementTrace({}); }
+};
+} // namespace
+
+// The school center, a detail and back, then the picker: one read of the list between them.
+void tst_SchoolCenter::listScreensShareOneCatalogueRead()
+{
+    ZYDataController::sharedDataController().catalogueInstalled(); // nothing read yet
+    CatalogueReads reads;
+    QVERIFY(showCenter());
+    QCOMPARE(reads.count, 1);
+    const qsizetype all = m_center->schools().size();
+    QVERIFY(all > 1000);
+    ZYScreenOpeners::setSchoolDetailOpener([](qint32, NavigationController* nav) {
+        nav->pushViewController(new ViewController, false);
+        return true;
+    });
+    m_center->tableView()->tapRowAtIndexPath(IndexPath{0, 0});
+    m_nav->finishTransition();
+    m_nav->popViewControllerAnimated(false);
+    m_nav->finishTransition();
+    QCOMPARE(m_nav->topViewController(), m_center);
+    QCOMPARE(m_center->schools().size(), all);
+    auto* picker = new ZYSchoolSelectedViewController;
+    m_nav->pushViewController(picker, false);
+    m_nav->finishTransition();
+    QCOMPARE(picker->tableView()->numberOfRowsInSection(0), int(all));
+    QCOMPARE(reads.count, 1);
+}
+
+// A catalogue installed while the list is covered is the one it shows when it comes back.
+void tst_SchoolCenter::anInstalledCatalogueShowsOnReturn()
+{
+    QVERIFY(showCenter());
+    const qsizetype all = m_center->schools().size();
+    m_nav->pushViewController(new ViewController, false);
+    m_nav->finishTransition();
+
+    const QString smaller = QDir(m_service.data.path()).filePath(QStringLiteral("smaller.db"));
+    QVERIFY(QFile::copy(ZYDataController::databasePath(), smaller));
+    fixtures::exec(smaller, QStringLiteral("DELETE FROM cmsware_publish_9 WHERE IndexID <> %1").arg(kMIT));
+    QVERIFY(zydata::installFile(smaller, ZYDataController::databasePath()));
+    ZYDataController::sharedDataController().catalogueInstalled();
+
+    m_nav->popViewControllerAnimated(false);
+    m_nav->finishTransition();
+    QVERIFY(all > 1);
+    QCOMPARE(m_center->schools().size(), 1);
+    QCOMPARE(m_center->schools().first().IndexID, kMIT);
+    QCOMPARE(m_center->tableView()->numberOfRowsInSection(0), 1);
 }
 
 void tst_SchoolCenter::pickerOpensInRankOrderAndTellsDelegate()

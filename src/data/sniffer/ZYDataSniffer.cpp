@@ -245,6 +245,7 @@ void ZYDataSniffer::databaseDownloaded(kit::HttpRequest* request)
         defaults().synchronize();
     }
     ZYFileManager::excludeFromBackup(ZYDataController::databasePath());
+    ZYDataController::sharedDataController().catalogueInstalled();
     if (auto* d = liveDelegate())
         d->dataSnifferDidFinishDownloadingDatabase(this);
 }

@@ -1,5 +1,7 @@
 #include "kit/ui/RowHeightCache.h"
 
+#include <limits>
+
 namespace kit::ui {
 
 double RowHeightCache::height(const QString& key, const std::function<double()>& measure)
@@ -18,6 +20,13 @@ double RowHeightCache::height(const QString& key, const std::function<double()>&
     m_heights.insert(key, h);
     m_order.append(key);
     return h;
+}
+
+void RowHeightCache::reserve(int records)
+{
+    // Twice the list: room for a second list (another catalogue's names) before the first goes.
+    if (records > m_limit / 2)
+        m_limit = records > std::numeric_limits<int>::max() / 2 ? std::numeric_limits<int>::max() : records * 2;
 }
 
 void RowHeightCache::clear()

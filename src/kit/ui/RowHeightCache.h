@@ -14,6 +14,9 @@ public:
     explicit RowHeightCache(int limit = 8192) : m_limit(limit < 2 ? 2 : limit) {}
 
     double height(const QString& key, const std::function<double()>& measure);
+    // Raises the limit so that a list of this many records stays whole: a list longer than the
+    // limit would otherwise drop and measure again most of its rows at every reload.
+    void reserve(int records);
     bool contains(const QString& key) const { return m_heights.contains(key); }
     int size() const { return int(m_heights.size()); }
     // How often measure was called (tests, benchmarks).

@@ -205,7 +205,7 @@ QStringList ZYSchoolSearchDataSource::getAvailableRankingDescription() const
 
 QList<ZYSchool> ZYSchoolSearchDataSource::allSchools()
 {
-    return ZYDataController::sharedDataController().getAllSchools();
+    return ZYDataController::sharedDataController().schoolList()->schools();
 }
 
 QString ZYSchoolSearchDataSource::catalogueSignature()
