@@ -26,6 +26,8 @@
 #include "schools/search/ZYSchoolSearchDataSource.h"
 
 #include <QSet>
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kit::ui;
@@ -79,6 +81,8 @@ private slots:
     void filterMarksFollowCriteria();
     void touchOpensDetailAndSearchModeSurvivesReturn();
     void logosPlaceholderFirstFetchedOnce();
+    void logoOfAnotherFormatKeepsThePlaceholder_data();
+    void logoOfAnotherFormatKeepsThePlaceholder();
     void rowHeightsMeasuredOnce();
     void aListLongerThanTheHeightCacheMeasuresEachRowOnce();
     void listScreensShareOneCatalogueRead();
@@ -413,6 +417,60 @@ void tst_SchoolCenter::logosPlaceholderFirstFetchedOnce()
     center->tableView()->reloadData();
     cell = qobject_cast<ZYSchoolCell*>(center->tableView()->cellForRowAtIndexPath(IndexPath{0, 0}));
     QVERIFY(cell->sIconView()->isShowingRemoteImage()); // from the memory cache, before any event
+}
+
+// A logo that is no PNG, JPEG or GIF keeps the placeholder, whatever plugins could read it: an
+// SVG may draw a file of this machine.
+void tst_SchoolCenter::logoOfAnotherFormatKeepsThePlaceholder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("svg drawing a local file") << "svg";
+    QTest::newRow("bmp") << "bmp";
+}
+
+void tst_SchoolCenter::logoOfAnotherFormatKeepsThePlaceholder()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir local;
+    QImage secret(40, 40, QImage::Format_RGB32);
+    secret.fill(Qt::magenta);
+    const QString secretPath = local.filePath(QStringLiteral("local.png"));
+    QVERIFY(secret.save(secretPath));
+    QByteArray bytes;
+    if (kind == QLatin1String("svg")) {
+        bytes = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                               "width=\"40\" height=\"40\"><image width=\"40\" height=\"40\" href=\"%1\" "
+                               "xlink:href=\"%1\"/></svg>")
+                    .arg(secretPath)
+                    .toUtf8();
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(secret.save(&buffer, "BMP"));
+    }
+    QFile logo(m_service.data.path() + QStringLiteral("/static/logos/%1.png").arg(kPrinceton));
+    QVERIFY(logo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(logo.write(bytes), bytes.size());
+    logo.close();
+
+    ZYSchoolCenterViewController* center = showCenter();
+    QVERIFY(center);
+    auto* cell = qobject_cast<ZYSchoolCell*>(center->tableView()->cellForRowAtIndexPath(IndexPath{0, 0}));
+    QVERIFY(cell);
+    QCOMPARE(cell->school().IndexID, kPrinceton);
+    QTRY_COMPARE_WITH_TIMEOUT(kit::ImageDownloader::shared()->pendingCount(), 0, 10000);
+    QVERIFY(!cell->sIconView()->isShowingRemoteImage());
+    QCOMPARE(cell->sIconView()->imageName(), QStringLiteral("school_logo_placeholder.png"));
+    // The other logos, served as PNG, show.
+    bool another = false;
+    for (TableViewCell* c : center->tableView()->visibleCells()) {
+        auto* row = qobject_cast<ZYSchoolCell*>(c);
+        if (row != cell && QList<qint32>{kMIT, kHarvard}.contains(row->school().IndexID)) {
+            QVERIFY(row->sIconView()->isShowingRemoteImage());
+            another = true;
+        }
+    }
+    QVERIFY(another);
 }
 
 void tst_SchoolCenter::rowHeightsMeasuredOnce()
