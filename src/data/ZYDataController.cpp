@@ -273,33 +273,6 @@ QList<ZYSchool> ZYDataController::getSchoolsWithKeyword(const QString& keyword)
     return schools(sql, {pattern, pattern});
 }
 
-QList<ZYSchool> ZYDataController::getSchoolsWithIndexIDs(const QList<qint32>& indexIDs)
-{
-    if (indexIDs.isEmpty())
-        return {};
-    const QString sql =
-        QStringLiteral("select * from %1 where IndexID in (%2)").arg(tableName(), placeholders(indexIDs.size()));
-    const QList<ZYSchool> rows =
-        zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QList<ZYSchool>(), [&](SQLite::Database& db) {
-            SQLite::Statement q(db, sql.toStdString());
-            for (qsizetype i = 0; i < indexIDs.size(); ++i)
-                q.bind(int(i + 1), indexIDs.at(i));
-            const SchoolColumns columns(q);
-            QList<ZYSchool> out;
-            while (q.executeStep())
-                out.append(columns.read(q));
-            return out;
-        });
-    QHash<qint32, qsizetype> at;
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        at.insert(rows.at(i).IndexID, i);
-    QList<ZYSchool> out;
-    for (qint32 id : indexIDs)
-        if (const auto it = at.constFind(id); it != at.cend())
-            out.append(rows.at(*it));
-    return out;
-}
-
 ZYSchool ZYDataController::rsToSchool(const SQLite::Statement& row)
 {
     return SchoolColumns(row).read(row);

@@ -51,9 +51,6 @@ public:
     QList<ZYSchool> getSchoolsWithCities(const QStringList& cities);
     QList<ZYSchool> getSchoolsWithChineseNames(const QStringList& names);
     QList<ZYSchool> getSchoolsWithKeyword(const QString& keyword);
-    // The schools with these keys, in the order of the keys, in one statement; keys the
-    // catalogue lacks are left out.
-    QList<ZYSchool> getSchoolsWithIndexIDs(const QList<qint32>& indexIDs);
 
     // Every edition of the rank history table for the school, oldest first; empty for a school
     // never ranked and for a catalogue without the table (an older download).

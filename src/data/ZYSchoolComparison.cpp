@@ -1,9 +1,9 @@
 #include "data/ZYSchoolComparison.h"
 
 #include "data/ZYDataController.h"
+#include "data/ZYStudyCost.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 #include <functional>
 
@@ -11,28 +11,11 @@ namespace {
 
 constexpr double kUnrankedAbove = 10000; // "99999999" marks a school without a rank
 
-using Figure = ZYComparedFigure ZYComparedSchool::*;
+using Figure = ZYDatedFigure ZYComparedSchool::*;
 
 QString grouped(double v) { return QLocale(QLocale::English).toString(qint64(std::llround(v))); }
 
-std::optional<double> positive(double v)
-{
-    return std::isfinite(v) && v > 0 ? std::optional<double>(v) : std::nullopt;
-}
-
-// "17217美元/年", "2181人": the leading number, if the text has one.
-std::optional<double> leadingNumber(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([0-9][0-9,]*(?:\\.[0-9]+)?)"));
-    const QRegularExpressionMatch m = number.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    QString digits = m.captured(1);
-    digits.remove(QLatin1Char(','));
-    return positive(digits.toDouble());
-}
-
-ZYComparisonCell figureCell(const ZYComparedFigure& f, const std::function<QString(double)>& format)
+ZYComparisonCell figureCell(const ZYDatedFigure& f, const std::function<QString(double)>& format)
 {
     if (!f.value)
         return {ZYSchoolComparison::missingText(), QString()};
@@ -55,7 +38,8 @@ QString rankText(double v) { return QStringLiteral("第%1名").arg(qint64(std::l
 QString percentText(double v) { return QString::number(v * 100, 'f', 1) + QLatin1Char('%'); }
 QString plainText(double v) { return QString::number(qint64(std::llround(v))); }
 QString dollarText(double v) { return QStringLiteral("$") + grouped(v); }
-QString yuanText(double v) { return QStringLiteral("¥") + grouped(v); }
+// Ten-thousands of yuan, as Chinese prices of this size are read, and narrow enough for four columns.
+QString yuanText(double v) { return QString::number(v / 10000.0, 'f', 1) + QStringLiteral("万"); }
 
 const FigureRow kFigureRows[] = {
     {"U.S.News排名", &ZYComparedSchool::rank, ZYSchoolComparison::Better::Lower, rankText},
@@ -100,7 +84,7 @@ QList<ZYComparisonRow> ZYSchoolComparison::rows(const QList<ZYComparedSchool>& s
         ZYComparisonRow row{QString::fromUtf8(r.title), {}};
         QList<std::optional<double>> values;
         for (const ZYComparedSchool& s : schools) {
-            const ZYComparedFigure& f = s.*(r.figure);
+            const ZYDatedFigure& f = s.*(r.figure);
             values.append(f.value);
             row.cells.append(figureCell(f, r.format));
         }
@@ -122,32 +106,40 @@ QList<ZYComparisonRow> ZYSchoolComparison::rows(const QList<ZYComparedSchool>& s
     return out;
 }
 
-ZYComparedSchool ZYSchoolComparison::fromRecord(const ZYSchool& school, const ZYRankEdition& latestRank)
+ZYComparedSchool ZYSchoolComparison::fromFigures(const ZYSchoolFigures& figures, const ZYRankEdition& latestRank,
+                                                 const ZYExchangeRate& rate)
 {
     ZYComparedSchool c;
-    c.school = school;
+    c.school = figures.school;
     if (latestRank.rank > 0) {
-        c.rank = {double(latestRank.rank), QString::number(latestRank.edition)};
-    } else if (const std::optional<double> rank = leadingNumber(school.USnews_Pm); rank && *rank < kUnrankedAbove) {
-        c.rank = {rank, QString()};
+        c.rank.value = latestRank.rank;
+        c.rank.year = QString::number(latestRank.edition);
+    } else {
+        bool ok = false;
+        const int rank = figures.school.USnews_Pm.trimmed().toInt(&ok);
+        if (ok && rank > 0 && rank < kUnrankedAbove)
+            c.rank.value = rank;
     }
-    bool ok = false;
-    const double rate = school.admission_rate.trimmed().toDouble(&ok);
-    if (ok && std::isfinite(rate) && rate > 0 && rate <= 1)
-        c.admissionRate = {rate, QString()};
-    c.tuition = {positive(school.tuition), QString()};
-    c.livingCosts = {leadingNumber(school.Life_Fear), QString()};
+    c.admissionRate = figures.admissionRate;
+    c.satAverage = figures.satAverage;
+    c.tuition = figures.tuition;
+    c.livingCosts = figures.livingCost;
+    // The year's sum has no year of its own: its parts carry theirs.
+    const ZYStudyCost cost = ZYStudyCost::estimate(figures, rate);
+    if (cost.total.known)
+        c.totalYuan.value = double(cost.total.yuan);
     return c;
 }
 
 QList<ZYComparedSchool> ZYSchoolComparison::load(const QList<qint32>& indexIDs)
 {
     ZYDataController& catalogue = ZYDataController::sharedDataController();
-    const QList<ZYSchool> schools = catalogue.getSchoolsWithIndexIDs(indexIDs);
+    const QList<ZYSchoolFigures> figures = catalogue.getSchoolFiguresWithIndexIDs(indexIDs);
     const QHash<qint32, ZYRankEdition> ranks = catalogue.getLatestRanksWithIndexIDs(indexIDs);
+    const ZYExchangeRate rate = ZYExchangeRate::fromSettings();
     QList<ZYComparedSchool> out;
-    for (const ZYSchool& s : schools)
-        out.append(fromRecord(s, ranks.value(s.IndexID)));
+    for (const ZYSchoolFigures& f : figures)
+        out.append(fromFigures(f, ranks.value(f.school.IndexID), rate));
     return out;
 }
 

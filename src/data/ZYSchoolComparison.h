@@ -1,27 +1,22 @@
 #pragma once
+#include "data/ZYDatedFigure.h"
+#include "data/ZYExchangeRate.h"
 #include "data/ZYRankEdition.h"
-#include "data/ZYSchool.h"
+#include "data/ZYSchoolFigures.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 
-// A figure of one school as the comparison shows it, with the year it describes ("2020-21";
-// empty when the source gives none).
-struct ZYComparedFigure {
-    std::optional<double> value;
-    QString year;
-};
-
 // One school of the comparison: its catalogue record and the figures its rows show.
 struct ZYComparedSchool {
     ZYSchool school;
-    ZYComparedFigure rank;          // U.S. News national rank, the newest edition that has one
-    ZYComparedFigure admissionRate; // a fraction: 0.058
-    ZYComparedFigure satAverage;
-    ZYComparedFigure tuition;       // US dollars a year, what a student from abroad pays
-    ZYComparedFigure livingCosts;   // US dollars a year, on campus
-    ZYComparedFigure totalYuan;     // tuition and living costs in yuan
+    ZYDatedFigure rank;          // U.S. News national rank, the newest edition that has one
+    ZYDatedFigure admissionRate; // a fraction: 0.058
+    ZYDatedFigure satAverage;
+    ZYDatedFigure tuition;       // US dollars a year, what a student from abroad pays
+    ZYDatedFigure livingCosts;   // US dollars a year, on campus
+    ZYDatedFigure totalYuan;     // a year's tuition and living costs in yuan (ZYStudyCost)
 };
 
 // One cell: the value's text, the year under it, and whether it is the row's best.
@@ -48,11 +43,12 @@ public:
     // value, or where every column that has one has the same.
     static QList<int> bestColumns(const QList<std::optional<double>>& values, Better better);
 
-    // The schools with these keys, in key order, read with one statement per store rather than
-    // one per school; keys the catalogue lacks are left out.
+    // The schools with these keys, in key order, with their dated figures and latest ranks: two
+    // statements in all, not one per school; keys the catalogue lacks are left out.
     static QList<ZYComparedSchool> load(const QList<qint32>& indexIDs);
-    // The figures from the record alone (undated), where no dated figure is at hand.
-    static ZYComparedSchool fromRecord(const ZYSchool& school, const ZYRankEdition& latestRank = {});
+    // One school from its figures; without a rank edition, the record's current rank, undated.
+    static ZYComparedSchool fromFigures(const ZYSchoolFigures& figures, const ZYRankEdition& latestRank,
+                                        const ZYExchangeRate& rate);
 
     // The comparison as plain text for a message: the names, then one line per row.
     static QString text(const QList<ZYComparedSchool>& schools);

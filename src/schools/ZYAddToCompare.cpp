@@ -57,11 +57,12 @@ void ZYAddToCompare::add(qint32 indexID, QWidget* host)
     m_host = host;
     m_offered = ZYComparedSchools::indexIDs();
     auto* sheet = new kit::ActionSheet(fullTitle(), this);
-    for (const ZYSchool& s : ZYDataController::sharedDataController().getSchoolsWithIndexIDs(m_offered))
-        sheet->addButtonWithTitle(s.S_Name.isEmpty() ? s.E_Name : s.S_Name);
-    // A compared school the catalogue lost still has a button, so that it can be dropped.
-    while (sheet->numberOfButtons() < m_offered.size())
-        sheet->addButtonWithTitle(QStringLiteral("学校编号 %1").arg(m_offered.at(sheet->numberOfButtons())));
+    const ZYSchoolListSnapshot catalogue = ZYDataController::sharedDataController().schoolList();
+    for (qint32 id : std::as_const(m_offered)) {
+        // A compared school the catalogue lost still has a button, so that it can be dropped.
+        const ZYSchool* s = catalogue ? catalogue->find(id) : nullptr;
+        sheet->addButtonWithTitle(!s ? QStringLiteral("学校编号 %1").arg(id) : s->S_Name.isEmpty() ? s->E_Name : s->S_Name);
+    }
     sheet->setCancelButtonIndex(sheet->addButtonWithTitle(QStringLiteral("取消")));
     m_sheet = sheet;
     QWidget* window = host ? kit::OverlayView::windowOf(host) : nullptr;

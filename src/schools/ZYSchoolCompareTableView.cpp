@@ -144,7 +144,7 @@ void ZYSchoolCompareTableView::fill()
             cell.value->setFont(valueFont(data.best));
             cell.value->setTextColor(data.best ? kBestText : QColor(0x33, 0x33, 0x33));
             cell.value->setText(data.text);
-            cell.year->setText(data.year.isEmpty() ? QString() : QStringLiteral("（%1）").arg(data.year));
+            cell.year->setText(data.year);
             cell.year->setHidden(data.year.isEmpty());
         }
     }
@@ -175,7 +175,7 @@ void ZYSchoolCompareTableView::relayout()
         for (const ZYComparisonCell& cell : m_rows.at(r).cells) {
             double ch = textHeight(cell.text, valueFont(cell.best), inner);
             if (!cell.year.isEmpty())
-                ch += textHeight(QStringLiteral("（%1）").arg(cell.year), yearFont(), inner);
+                ch += textHeight(cell.year, yearFont(), inner);
             h = std::max(h, ch);
         }
         h += 2 * kCellPadV;

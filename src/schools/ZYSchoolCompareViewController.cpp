@@ -4,6 +4,7 @@
 #include "app/chrome/ZYShareViaSheet.h"
 #include "app/chrome/ZYToolbarSupport.h"
 #include "data/ZYComparedSchools.h"
+#include "data/ZYExchangeRate.h"
 #include "kit/core/BuildSettings.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -64,9 +65,13 @@ QString ZYSchoolCompareViewController::emptyText()
         .arg(ZYComparedSchools::kMaxSchools);
 }
 
-QString ZYSchoolCompareViewController::legendText()
+QString ZYSchoolCompareViewController::legendText(bool onScreen)
 {
-    return QStringLiteral("绿色为该行最优：排名最高、录取率最低、费用最低。左右滑动一列可将其移除。");
+    QString text = QStringLiteral("绿色为该行最优：排名最高、录取率最低、费用最低。人民币") + ZYExchangeRate::fromSettings().caption()
+        + QStringLiteral("。");
+    if (onScreen)
+        text += QStringLiteral("左右滑动一列可将其移除。");
+    return text;
 }
 
 void ZYSchoolCompareViewController::viewDidLoad()
@@ -92,12 +97,13 @@ void ZYSchoolCompareViewController::viewDidLoad()
     m_table = new ZYSchoolCompareTableView(QRectF(0, 0, b.width(), 0), m_scroll);
     m_table->setAutoresizingMask(FlexibleWidth);
     m_legend = new Label(QRectF(8, 0, b.width() - 16, kLegendHeight), m_scroll);
+    m_legend->setLineBreakMode(LineBreakMode::WordWrap);
     m_legend->setObjectName(QStringLiteral("compareLegend"));
     m_legend->setFont(Font::systemFontOfSize(11));
     m_legend->setTextColor(QColor(0x66, 0x66, 0x66));
     m_legend->setNumberOfLines(0);
     m_legend->setBackgroundColor(Qt::transparent);
-    m_legend->setText(legendText());
+    m_legend->setText(legendText(true));
     connect(m_table, &ZYSchoolCompareTableView::heightChanged, this, [this] { showTable(); });
     connect(m_table, &ZYSchoolCompareTableView::columnRemoved, this, &ZYSchoolCompareViewController::columnRemoved);
     connect(m_table, &ZYSchoolCompareTableView::nameTouched, this, [this](qint32 id) {
@@ -234,8 +240,11 @@ QImage ZYSchoolCompareViewController::sharePicture() const
         QPainter p(&image);
         p.scale(kPictureScale, kPictureScale);
         m_table->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-        p.translate(0, m_table->contentHeight() + 4);
-        m_legend->render(&p, QPoint(8, 0), QRegion(), QWidget::DrawChildren);
+        // The picture says where the marks come from, not how to swipe.
+        p.setFont(Font::systemFontOfSize(11));
+        p.setPen(QColor(0x66, 0x66, 0x66));
+        p.drawText(QRectF(8, m_table->contentHeight() + 4, size.width() - 16, kLegendHeight),
+                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, legendText(false));
     }
     m_table->setManaging(managing);
     return image;

@@ -55,7 +55,8 @@ public:
     static QString emailSubject(const QList<ZYComparedSchool>& schools);
     static QString emailBody(const QList<ZYComparedSchool>& schools);
     static QString emptyText(); // how to add schools
-    static QString legendText();
+    // What the marks mean and the rate the yuan are at; on screen also how a column goes.
+    static QString legendText(bool onScreen);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -61,6 +61,8 @@ private slots:
     void bestColumns_data();
     void bestColumns();
     void rowsMarkAndDate();
+    void totalInYuan_data();
+    void totalInYuan();
 
     void loadsWithOneStatementPerStore();
 };
@@ -187,6 +189,35 @@ void tst_SchoolComparison::rowsMarkAndDate()
         QCOMPARE(r.cells.size(), 3);
 }
 
+void tst_SchoolComparison::totalInYuan_data()
+{
+    QTest::addColumn<QString>("lifeFear");
+    QTest::addColumn<int>("tuition");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("both parts") << "17000美元/年" << 53450 << "49.3万"; // 374150 + 119000
+    QTest::newRow("no living costs") << QString() << 53450 << "暂无数据";
+    QTest::newRow("no tuition") << "17000美元/年" << 0 << "暂无数据";
+}
+
+void tst_SchoolComparison::totalInYuan()
+{
+    QFETCH(QString, lifeFear);
+    QFETCH(int, tuition);
+    QFETCH(QString, shown);
+    ZYSchool s;
+    s.IndexID = 1;
+    s.Life_Fear = lifeFear;
+    s.tuition = tuition;
+    const ZYComparedSchool c =
+        ZYSchoolComparison::fromFigures(ZYSchoolFigures::fromSchool(s), {}, ZYExchangeRate(7.0, QStringLiteral("2026-12")));
+    ZYComparedSchool other;
+    other.totalYuan.value = 1e9;
+    const QList<ZYComparisonRow> rows = ZYSchoolComparison::rows({c, other});
+    for (const ZYComparisonRow& r : rows)
+        if (r.title == QStringLiteral("每年总费用(人民币)"))
+            QCOMPARE(r.cells.first().text, shown);
+}
+
 void tst_SchoolComparison::loadsWithOneStatementPerStore()
 {
     CompareHome h;
@@ -210,7 +241,7 @@ void tst_SchoolComparison::loadsWithOneStatementPerStore()
     for (const QString& sql : std::as_const(ran))
         schoolReads += sql.contains(QStringLiteral("from cmsware_publish_9"));
     QCOMPARE(schoolReads, 1);
-    QVERIFY2(ran.size() <= 3, qPrintable(ran.join(u'\n')));
+    QVERIFY2(ran.size() <= 4, qPrintable(ran.join(u'\n')));
     for (const QString& sql : std::as_const(ran))
         QVERIFY2(!sql.contains(QStringLiteral("99")), qPrintable(sql)); // keys are bound
 
