@@ -88,6 +88,8 @@ private slots:
     void listScreensShareOneCatalogueRead();
     void anInstalledCatalogueShowsOnReturn();
     void pickerOpensInRankOrderAndTellsDelegate();
+    void lastRowScrollsFullyIntoViewOnFirstVisit_data();
+    void lastRowScrollsFullyIntoViewOnFirstVisit();
 
 private:
     ZYSchoolCenterViewController* showCenter();
@@ -110,6 +112,7 @@ void tst_SchoolCenter::init()
 void tst_SchoolCenter::cleanup()
 {
     m_window.reset();
+    kit::ui::Screen::setTall(false);
     m_nav = nullptr;
     m_center = nullptr;
     ZYScreenOpeners::reset();
@@ -609,6 +612,46 @@ void tst_SchoolCenter::pickerOpensInRankOrderAndTellsDelegate()
     QCOMPARE(picked.ids, QList<qint32>{kMIT});
     QCOMPARE(m_nav->topViewController(), picker); // it does not close itself
     picker->setDelegate(nullptr);
+}
+
+void tst_SchoolCenter::lastRowScrollsFullyIntoViewOnFirstVisit_data()
+{
+    QTest::addColumn<bool>("picker");
+    QTest::addColumn<bool>("tall");
+    QTest::newRow("center 480") << false << false;
+    QTest::newRow("center 568") << false << true;
+    QTest::newRow("picker 480") << true << false;
+    QTest::newRow("picker 568") << true << true;
+}
+
+// Pushed for the first time, the list is exactly as tall as the area it shows in.
+void tst_SchoolCenter::lastRowScrollsFullyIntoViewOnFirstVisit()
+{
+    QFETCH(bool, picker);
+    QFETCH(bool, tall);
+    kit::ui::Screen::setTall(tall);
+    QVERIFY(showInNavigation(m_window, new ViewController, m_nav));
+    ZYSchoolListViewController* list = nullptr;
+    if (picker)
+        list = new ZYSchoolSelectedViewController;
+    else
+        list = m_center = new ZYSchoolCenterViewController;
+    m_nav->pushViewController(list, false);
+    m_nav->finishTransition();
+    QCoreApplication::processEvents();
+
+    TableView* table = list->tableView();
+    View* area = m_nav->contentView();
+    const QRectF shown = area->convertRectToView(area->bounds(), nullptr);
+    QCOMPARE(list->view()->frame().size(), area->bounds().size());
+    QCOMPARE(table->convertRectToView(table->bounds(), nullptr).bottom(), shown.bottom());
+    table->setContentOffset(table->maximumContentOffset());
+    const int last = table->numberOfRowsInSection(0) - 1;
+    TableViewCell* cell = table->cellForRowAtIndexPath(IndexPath{0, last});
+    QVERIFY(cell);
+    QVERIFY2(cell->convertRectToView(cell->bounds(), nullptr).bottom() <= shown.bottom(),
+             qPrintable(QStringLiteral("last row ends at %1, the screen at %2")
+                            .arg(cell->convertRectToView(cell->bounds(), nullptr).bottom()).arg(shown.bottom())));
 }
 
 QTEST_MAIN(tst_SchoolCenter)

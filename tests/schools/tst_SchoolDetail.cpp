@@ -225,6 +225,34 @@ private slots:
         QVERIFY(!ZYSchoolTimesPmChartView::hasRanks({{2010, 0}}));
     }
 
+    // Rows that leave the view in a drag and come back take whichever cell is free: each shows
+    // its own year whole.
+    void historyTitlesStayWholeAfterADrag()
+    {
+        const ZYSchool princeton = ZYDataController::sharedDataController().getSchoolWithIndexID(186131);
+        auto* history = new ZYSchoolTimesPmViewController(princeton);
+        NavigationController* nav = nullptr;
+        QVERIFY(headlines_test::showInNavigation(m_window, history, nav));
+        TableView* table = history->tableView();
+        QVERIFY(table->numberOfRowsInSection(0) > 3);
+        for (const double to : {40.0, 380.0}) {
+            table->dragFromTo(QPointF(160, 200), QPointF(160, to), 12, 120);
+            QTRY_VERIFY_WITH_TIMEOUT(!table->isDecelerating() && !table->isDragging()
+                                         && table->contentOffset().y() >= table->minimumContentOffset().y()
+                                         && table->contentOffset().y() <= table->maximumContentOffset().y(),
+                                     kWait);
+            QCoreApplication::processEvents();
+            for (TableViewCell* cell : table->visibleCells()) {
+                const int row = table->indexPathForCell(cell)->row;
+                QCOMPARE(cell->textLabel()->text(), history->content().at(row).year);
+                QVERIFY2(!cell->textLabel()->isTruncated(), qPrintable(cell->textLabel()->displayedLines().join(QLatin1Char('|'))));
+                QVERIFY2(!cell->detailTextLabel()->isTruncated(), qPrintable(cell->detailTextLabel()->displayedLines().join(QLatin1Char('|'))));
+                const QSizeF whole = cell->textLabel()->sizeThatFits(QSizeF());
+                QVERIFY(cell->textLabel()->frame().width() >= whole.width());
+            }
+        }
+    }
+
     void olderCatalogueShowsTheRowsAlone()
     {
         // An older download: the school table without the history beside it.
