@@ -53,7 +53,7 @@ private slots:
             QCOMPARE(feedback->loadingView()->frame().size(), QSizeF(130, 100));
             QCOMPARE(feedback->loadingView()->title(), QStringLiteral("加载中"));
         }
-        QVERIFY(finished.wait(20000) || finished.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 20000);
         QVERIFY(!feedback->isLoadingShown());
         QVERIFY(feedback->webView()->isUserInteractionEnabled());
         QCOMPARE(feedback->webView()->url().path(), QStringLiteral("/app/appfeedback/appfeedback_plenx_iphone.html"));
