@@ -18,9 +18,10 @@ QString fromStd(const std::string& s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+// Everything but the unreserved characters (ALPHA, DIGIT, "-._~"), as RFC 5849 encodes.
 QByteArray percentEncode(const QString& s)
 {
-    return s.toUtf8().toPercentEncoding(QByteArray(), QByteArray("~"));
+    return s.toUtf8().toPercentEncoding();
 }
 
 } // namespace
@@ -173,8 +174,17 @@ QString oauth1SignatureProblem(const httplib::Request& req, const QString& consu
             normalized += '&';
         normalized += k + '=' + v;
     }
-    const QString host = fromStd(req.get_header_value("Host")).toLower();
-    const QByteArray baseURL = "http://" + host.toUtf8() + QByteArray::fromStdString(req.path);
+    // The base-string URI: the host without the default port, the path as it was sent (still
+    // encoded), "/" for none.
+    QString host = fromStd(req.get_header_value("Host")).toLower();
+    if (host.endsWith(QLatin1String(":80")))
+        host.chop(3);
+    QByteArray path = QByteArray::fromStdString(req.target.empty() ? req.path : req.target);
+    if (const qsizetype q = path.indexOf('?'); q >= 0)
+        path.truncate(q);
+    if (path.isEmpty())
+        path = "/";
+    const QByteArray baseURL = "http://" + host.toUtf8() + path;
     const QByteArray base = QByteArray::fromStdString(req.method) + '&' + percentEncode(QString::fromUtf8(baseURL)) + '&'
         + percentEncode(QString::fromUtf8(normalized));
     const QByteArray key = percentEncode(consumerSecret) + '&' + percentEncode(tokenSecret);

@@ -38,14 +38,19 @@ void openId(Network& n, Call& call)
 
 } // namespace
 
-// The token and open ID of a QQ open API call; answers {"ret": 100013 or 100014} when unusable.
+// The token and open ID of a QQ open API call; answers {"ret": 100013-100016} when unusable.
 const IssuedToken* qzoneApiToken(Network& n, Call& call)
 {
     const QString token = param(call.req, "access_token");
     const QString problem = tokenProblem(n, token);
     if (!problem.isEmpty() || param(call.req, "oauth_consumer_key") != n.registration.clientId
         || param(call.req, "openid") != n.tokens.value(token).uid) {
-        sendJson(call.res, 200, QJsonObject{{QStringLiteral("ret"), problem == QLatin1String("expired") ? 100014 : 100013},
+        // 100013 invalid, 100014 expired, 100015 revoked, 100016 not this application's or user's.
+        const int ret = problem == QLatin1String("expired") ? 100014
+            : problem == QLatin1String("revoked")           ? 100015
+            : problem.isEmpty()                             ? 100016
+                                                            : 100013;
+        sendJson(call.res, 200, QJsonObject{{QStringLiteral("ret"), ret},
                                             {QStringLiteral("msg"), QStringLiteral("access token check failed")}});
         return nullptr;
     }

@@ -64,6 +64,10 @@ const IssuedToken* sinaApiToken(Network& n, Call& call)
         sinaError(call, 401, "expired_token", 21327);
         return nullptr;
     }
+    if (problem == QLatin1String("revoked")) {
+        sinaError(call, 401, "accessor_was_revoked", 21319);
+        return nullptr;
+    }
     if (!problem.isEmpty()) {
         sinaError(call, 401, "invalid_access_token", 21332);
         return nullptr;

@@ -180,7 +180,9 @@ const IssuedToken* tencentApiToken(SocialNetworks::State& state, Network& n, Cal
     const QString standing = tokenProblem(n, key);
     if (!standing.isEmpty()) {
         call.record.insert(QStringLiteral("signature"), QString(u"invalid: token " + standing));
-        sendJson(call.res, 200, QJsonObject{{QStringLiteral("ret"), 3}, {QStringLiteral("errcode"), 1},
+        // errcode 1 a revoked token, 3 one never issued, 4 one timed out.
+        const int errcode = standing == QLatin1String("revoked") ? 1 : standing == QLatin1String("expired") ? 4 : 3;
+        sendJson(call.res, 200, QJsonObject{{QStringLiteral("ret"), 3}, {QStringLiteral("errcode"), errcode},
                                             {QStringLiteral("msg"), QString(u"access token " + standing)}});
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "kit/ui/ImageBackButton.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "kit/web/WebEngine.h"
 
 using namespace kit::ui;
 
@@ -38,12 +39,19 @@ void ZYSchoolIntroViewController::viewWillAppear(bool animated)
         nav->setNavigationBarHidden(false, animated);
         nav->setToolbarHidden(true, animated);
     }
-    m_webView->loadHTMLString(m_introText, QUrl());
+    // Served through the app's own scheme (a text handed to the engine directly travels as a data
+    // address, capped at 2 MB), from a folder of the scheme that holds nothing: relative
+    // addresses in the text lead nowhere, as with no base address.
+    m_webView->loadHTMLString(m_introText, kit::WebEngine::resourceURL(QStringLiteral("intro/")));
 }
 
-bool ZYSchoolIntroViewController::webViewShouldStartLoadWithRequestNavigationType(kit::WebView*, const QUrl&,
+bool ZYSchoolIntroViewController::webViewShouldStartLoadWithRequestNavigationType(kit::WebView* webView, const QUrl&,
                                                                                  kit::WebViewNavigationType type)
 {
+    // The page stays the introduction: besides touched links, nothing the text starts itself (a
+    // refresh, a form) replaces it.
+    if (webView && webView->isMainFrameNavigation() && !webView->isProgramNavigation())
+        return false;
     return type != kit::WebViewNavigationType::LinkClicked;
 }
 

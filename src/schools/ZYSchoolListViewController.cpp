@@ -51,6 +51,9 @@ void ZYSchoolListViewController::loadView()
     table->setTableDelegate(this);
     m_tableView = table;
 
+    // The list follows the screen's size: it is sized again when it is pushed.
+    tabs->setAutoresizingMask(FlexibleWidth);
+    table->setAutoresizingMask(FlexibleSize);
     root->addSubview(table);
     root->addSubview(tabs);
     layoutList(0);

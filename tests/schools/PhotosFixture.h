@@ -19,6 +19,7 @@
 #include "support/Stores.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -80,6 +81,16 @@ struct Service {
         QImage picture(64, 48, QImage::Format_RGB32);
         picture.fill(color);
         picture.save(data.path() + QStringLiteral("/static/photos/") + name + QStringLiteral(".jpg"), "JPEG");
+        return kit::BuildSettings::shared().contentServiceBaseURL() + QStringLiteral("/static/photos/") + name
+            + QStringLiteral(".jpg");
+    }
+    // Any bytes the service serves as the photo static/photos/<name>.jpg; its address.
+    QString servePhotoBytes(const QString& name, const QByteArray& bytes)
+    {
+        QDir(data.path()).mkpath(QStringLiteral("static/photos"));
+        QFile file(data.path() + QStringLiteral("/static/photos/") + name + QStringLiteral(".jpg"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return QString();
         return kit::BuildSettings::shared().contentServiceBaseURL() + QStringLiteral("/static/photos/") + name
             + QStringLiteral(".jpg");
     }

@@ -27,6 +27,8 @@
 #include "schools/search/ZYSchoolSearchDataSource.h"
 
 #include <QSet>
+#include <QBuffer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kit::ui;
@@ -80,11 +82,15 @@ private slots:
     void filterMarksFollowCriteria();
     void touchOpensDetailAndSearchModeSurvivesReturn();
     void logosPlaceholderFirstFetchedOnce();
+    void logoOfAnotherFormatKeepsThePlaceholder_data();
+    void logoOfAnotherFormatKeepsThePlaceholder();
     void rowHeightsMeasuredOnce();
     void aListLongerThanTheHeightCacheMeasuresEachRowOnce();
     void listScreensShareOneCatalogueRead();
     void anInstalledCatalogueShowsOnReturn();
     void pickerOpensInRankOrderAndTellsDelegate();
+    void lastRowScrollsFullyIntoViewOnFirstVisit_data();
+    void lastRowScrollsFullyIntoViewOnFirstVisit();
 
 private:
     ZYSchoolCenterViewController* showCenter();
@@ -107,6 +113,7 @@ void tst_SchoolCenter::init()
 void tst_SchoolCenter::cleanup()
 {
     m_window.reset();
+    kit::ui::Screen::setTall(false);
     m_nav = nullptr;
     m_center = nullptr;
     ZYScreenOpeners::reset();
@@ -416,6 +423,60 @@ void tst_SchoolCenter::logosPlaceholderFirstFetchedOnce()
     QVERIFY(cell->sIconView()->isShowingRemoteImage()); // from the memory cache, before any event
 }
 
+// A logo that is no PNG, JPEG or GIF keeps the placeholder, whatever plugins could read it: an
+// SVG may draw a file of this machine.
+void tst_SchoolCenter::logoOfAnotherFormatKeepsThePlaceholder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("svg drawing a local file") << "svg";
+    QTest::newRow("bmp") << "bmp";
+}
+
+void tst_SchoolCenter::logoOfAnotherFormatKeepsThePlaceholder()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir local;
+    QImage secret(40, 40, QImage::Format_RGB32);
+    secret.fill(Qt::magenta);
+    const QString secretPath = local.filePath(QStringLiteral("local.png"));
+    QVERIFY(secret.save(secretPath));
+    QByteArray bytes;
+    if (kind == QLatin1String("svg")) {
+        bytes = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                               "width=\"40\" height=\"40\"><image width=\"40\" height=\"40\" href=\"%1\" "
+                               "xlink:href=\"%1\"/></svg>")
+                    .arg(secretPath)
+                    .toUtf8();
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(secret.save(&buffer, "BMP"));
+    }
+    QFile logo(m_service.data.path() + QStringLiteral("/static/logos/%1.png").arg(kPrinceton));
+    QVERIFY(logo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(logo.write(bytes), bytes.size());
+    logo.close();
+
+    ZYSchoolCenterViewController* center = showCenter();
+    QVERIFY(center);
+    auto* cell = qobject_cast<ZYSchoolCell*>(center->tableView()->cellForRowAtIndexPath(IndexPath{0, 0}));
+    QVERIFY(cell);
+    QCOMPARE(cell->school().IndexID, kPrinceton);
+    QTRY_COMPARE_WITH_TIMEOUT(kit::ImageDownloader::shared()->pendingCount(), 0, 10000);
+    QVERIFY(!cell->sIconView()->isShowingRemoteImage());
+    QCOMPARE(cell->sIconView()->imageName(), QStringLiteral("school_logo_placeholder.png"));
+    // The other logos, served as PNG, show.
+    bool another = false;
+    for (TableViewCell* c : center->tableView()->visibleCells()) {
+        auto* row = qobject_cast<ZYSchoolCell*>(c);
+        if (row != cell && QList<qint32>{kMIT, kHarvard}.contains(row->school().IndexID)) {
+            QVERIFY(row->sIconView()->isShowingRemoteImage());
+            another = true;
+        }
+    }
+    QVERIFY(another);
+}
+
 void tst_SchoolCenter::rowHeightsMeasuredOnce()
 {
     ZYSchool s;
@@ -537,6 +598,46 @@ void tst_SchoolCenter::pickerOpensInRankOrderAndTellsDelegate()
     QCOMPARE(picked.ids, QList<qint32>{kMIT});
     QCOMPARE(m_nav->topViewController(), picker); // it does not close itself
     picker->setDelegate(nullptr);
+}
+
+void tst_SchoolCenter::lastRowScrollsFullyIntoViewOnFirstVisit_data()
+{
+    QTest::addColumn<bool>("picker");
+    QTest::addColumn<bool>("tall");
+    QTest::newRow("center 480") << false << false;
+    QTest::newRow("center 568") << false << true;
+    QTest::newRow("picker 480") << true << false;
+    QTest::newRow("picker 568") << true << true;
+}
+
+// Pushed for the first time, the list is exactly as tall as the area it shows in.
+void tst_SchoolCenter::lastRowScrollsFullyIntoViewOnFirstVisit()
+{
+    QFETCH(bool, picker);
+    QFETCH(bool, tall);
+    kit::ui::Screen::setTall(tall);
+    QVERIFY(showInNavigation(m_window, new ViewController, m_nav));
+    ZYSchoolListViewController* list = nullptr;
+    if (picker)
+        list = new ZYSchoolSelectedViewController;
+    else
+        list = m_center = new ZYSchoolCenterViewController;
+    m_nav->pushViewController(list, false);
+    m_nav->finishTransition();
+    QCoreApplication::processEvents();
+
+    TableView* table = list->tableView();
+    View* area = m_nav->contentView();
+    const QRectF shown = area->convertRectToView(area->bounds(), nullptr);
+    QCOMPARE(list->view()->frame().size(), area->bounds().size());
+    QCOMPARE(table->convertRectToView(table->bounds(), nullptr).bottom(), shown.bottom());
+    table->setContentOffset(table->maximumContentOffset());
+    const int last = table->numberOfRowsInSection(0) - 1;
+    TableViewCell* cell = table->cellForRowAtIndexPath(IndexPath{0, last});
+    QVERIFY(cell);
+    QVERIFY2(cell->convertRectToView(cell->bounds(), nullptr).bottom() <= shown.bottom(),
+             qPrintable(QStringLiteral("last row ends at %1, the screen at %2")
+                            .arg(cell->convertRectToView(cell->bounds(), nullptr).bottom()).arg(shown.bottom())));
 }
 
 QTEST_MAIN(tst_SchoolCenter)

@@ -20,6 +20,7 @@
 #include "schools/ZYSchoolOverviewViewController.h"
 #include "schools/ZYSchoolTimesPmViewController.h"
 #include "schools/ZYSchoolsInstall.h"
+#include "kit/web/WebEngine.h"
 #include "support/WebEngineMain.h"
 
 #include <QtTest>
@@ -224,6 +225,34 @@ private slots:
         QVERIFY(!ZYSchoolTimesPmChartView::hasRanks({{2010, 0}}));
     }
 
+    // Rows that leave the view in a drag and come back take whichever cell is free: each shows
+    // its own year whole.
+    void historyTitlesStayWholeAfterADrag()
+    {
+        const ZYSchool princeton = ZYDataController::sharedDataController().getSchoolWithIndexID(186131);
+        auto* history = new ZYSchoolTimesPmViewController(princeton);
+        NavigationController* nav = nullptr;
+        QVERIFY(headlines_test::showInNavigation(m_window, history, nav));
+        TableView* table = history->tableView();
+        QVERIFY(table->numberOfRowsInSection(0) > 3);
+        for (const double to : {40.0, 380.0}) {
+            table->dragFromTo(QPointF(160, 200), QPointF(160, to), 12, 120);
+            QTRY_VERIFY_WITH_TIMEOUT(!table->isDecelerating() && !table->isDragging()
+                                         && table->contentOffset().y() >= table->minimumContentOffset().y()
+                                         && table->contentOffset().y() <= table->maximumContentOffset().y(),
+                                     kWait);
+            QCoreApplication::processEvents();
+            for (TableViewCell* cell : table->visibleCells()) {
+                const int row = table->indexPathForCell(cell)->row;
+                QCOMPARE(cell->textLabel()->text(), history->content().at(row).year);
+                QVERIFY2(!cell->textLabel()->isTruncated(), qPrintable(cell->textLabel()->displayedLines().join(QLatin1Char('|'))));
+                QVERIFY2(!cell->detailTextLabel()->isTruncated(), qPrintable(cell->detailTextLabel()->displayedLines().join(QLatin1Char('|'))));
+                const QSizeF whole = cell->textLabel()->sizeThatFits(QSizeF());
+                QVERIFY(cell->textLabel()->frame().width() >= whole.width());
+            }
+        }
+    }
+
     void olderCatalogueShowsTheRowsAlone()
     {
         // An older download: the school table without the history beside it.
@@ -278,6 +307,61 @@ private slots:
                                                                          kit::WebViewNavigationType::LinkClicked));
         QVERIFY(intro->webViewShouldStartLoadWithRequestNavigationType(intro->webView(), QUrl(),
                                                                         kit::WebViewNavigationType::Other));
+    }
+
+    // The introduction stays itself whatever its text: a refresh it asks for is refused, and a
+    // text of any size renders (a text handed to the engine directly is capped at 2 MB).
+    void introductionStaysItself_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title"); // at the text's end: set once all of it is read
+        QTest::addColumn<bool>("refreshes");
+        // TARGET: an address of the content service, known once it runs.
+        QTest::newRow("meta refresh")
+            << QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=TARGET\"><p>简介</p><title>学校简介页</title>")
+            << QStringLiteral("学校简介页") << true;
+        const QString paragraph = QStringLiteral("<p>这所大学的简介很长，段落重复以撑大篇幅。</p>");
+        const QString huge = paragraph.repeated(3 * 1024 * 1024 / paragraph.toUtf8().size() + 1);
+        QTest::newRow("3 MB") << huge + QStringLiteral("<title>三兆字节的简介</title>") << QStringLiteral("三兆字节的简介") << false;
+    }
+    void introductionStaysItself()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(bool, refreshes);
+        const QUrl target(m_service.server->baseURL() + QStringLiteral("/refreshed"));
+        auto* intro = new ZYSchoolIntroViewController;
+        intro->setIntroText(QString(text).replace(QLatin1String("TARGET"), target.toString()));
+        intro->view();
+        QVERIFY(intro->webView());
+        struct Witness : kit::WebViewDelegate {
+            kit::WebViewDelegate* intro = nullptr;
+            QList<std::pair<QUrl, bool>> asked; // address, allowed
+            bool webViewShouldStartLoadWithRequestNavigationType(kit::WebView* v, const QUrl& url,
+                                                                  kit::WebViewNavigationType type) override
+            {
+                const bool allowed = intro->webViewShouldStartLoadWithRequestNavigationType(v, url, type);
+                asked.append({url, allowed});
+                return allowed;
+            }
+        } witness;
+        witness.intro = intro;
+        kit::WebView* page = intro->webView();
+        page->setDelegate(&witness);
+        NavigationController* nav = nullptr;
+        QVERIFY(headlines_test::showInNavigation(m_window, intro, nav));
+        QTRY_COMPARE_WITH_TIMEOUT(page->pageTitle(), title, kWait);
+        if (refreshes) {
+            QTRY_VERIFY_WITH_TIMEOUT(std::any_of(witness.asked.cbegin(), witness.asked.cend(),
+                                                 [&](const auto& a) { return a.first == target; }),
+                                     kWait);
+        }
+        for (const auto& a : std::as_const(witness.asked))
+            QCOMPARE(a.second, a.first != target);
+        QCOMPARE(page->pageTitle(), title);
+        QCOMPARE(page->url().scheme(), kit::WebEngine::resourceScheme());
+        page->setDelegate(intro);
+        m_window.reset(); // the witness goes with this frame
     }
 
     void mapRowsOpenTheMapScreen()

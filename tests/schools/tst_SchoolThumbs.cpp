@@ -16,6 +16,7 @@
 #include "schools/ZYSchoolsInstall.h"
 #include "schools/ZYThumbView.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -274,6 +275,80 @@ private slots:
         QCOMPARE(screen->composeSMSTextContentAtIndex(0),
                  QStringLiteral("在Plenx学校中心发现了大量的美国大学美图，推荐给你！%1 %2").arg(school, link));
         QCOMPARE(screen->composeSNSTextContentAtIndex(1), QString());
+    }
+
+    // A photo that is no picture of the expected formats (an SVG drawing a local file) keeps the
+    // placeholder everywhere, and nothing of it is saved, mailed or shared.
+    void svgPhotoKeepsThePlaceholder()
+    {
+        QTemporaryDir local;
+        QImage secret(40, 40, QImage::Format_RGB32);
+        secret.fill(Qt::magenta);
+        const QString secretPath = local.filePath(QStringLiteral("local.png"));
+        QVERIFY(secret.save(secretPath));
+        const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                           "width=\"40\" height=\"40\"><image width=\"40\" height=\"40\" href=\"%1\" "
+                                           "xlink:href=\"%1\"/></svg>")
+                                .arg(secretPath);
+        const QString picture = m_service.servePhotoBytes(QStringLiteral("hostile"), svg.toUtf8());
+        QVERIFY(!picture.isEmpty());
+        m_service.answerPhotos(QJsonArray{photos_test::photo(picture, m_school.IndexID, "http://school.plenx.example/a.html")});
+        ZYShareEditorRequest shared;
+        bool opened = false;
+        ZYScreenOpeners::setShareEditorOpener([&](const ZYShareEditorRequest& r, NavigationController*) {
+            shared = r;
+            opened = true;
+            return true;
+        });
+        ZYSchoolThumbsBrowser* browser = openBrowser(0);
+        QVERIFY(browser);
+        QTRY_COMPARE_WITH_TIMEOUT(kit::ImageDownloader::shared()->pendingCount(), 0, 10000);
+        auto* thumb = qobject_cast<ZYThumbView*>(m_screen->thumbsView()->thumbAtIndex(0));
+        QVERIFY(thumb);
+        QVERIFY(thumb->showsPlaceholder());
+        QVERIFY(browser->currentPhotoView()->showsPlaceholder());
+        QVERIFY(m_screen->cachedImageAtIndex(0).isNull());
+        browser->showShareSheet();
+        QVERIFY(browser->visibleSheet());
+        browser->visibleSheet()->clickButtonAtIndex(0); // 通过社交网络
+        QTRY_VERIFY(opened);
+        QVERIFY(shared.sharedImage.isNull());
+        QCOMPARE(shared.sharedURL, picture); // the address alone
+    }
+
+    // A photo of 5000 × 5000 pixels (a small file) is held at the sizes it is shown at: the
+    // thumbnail's and the viewer's at its deepest zoom, not its own.
+    void largePhotoIsHeldAtTheSizeShown()
+    {
+        QImage huge(5000, 5000, QImage::Format_Grayscale8);
+        huge.fill(90);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(huge.save(&buffer, "JPEG", 10));
+        QVERIFY(bytes.size() < 1024 * 1024);
+        const QString picture = m_service.servePhotoBytes(QStringLiteral("large"), bytes);
+        m_service.answerPhotos(QJsonArray{photos_test::photo(picture, m_school.IndexID)});
+        ZYSchoolThumbsBrowser* browser = openBrowser(0);
+        QVERIFY(browser);
+        QTRY_VERIFY_WITH_TIMEOUT(!browser->currentPhotoView()->showsPlaceholder(), 10000);
+        auto* thumb = qobject_cast<ZYThumbView*>(m_screen->thumbsView()->thumbAtIndex(0));
+        QVERIFY(thumb);
+        QTRY_VERIFY_WITH_TIMEOUT(!thumb->showsPlaceholder(), 10000);
+
+        const QSize source(5000, 5000);
+        const QSize viewed = browser->currentPhotoView()->image().size();
+        QCOMPARE(viewed, kit::PhotoView::decodeFit().scaledSize(source));
+        QVERIFY(viewed.width() <= kit::ImageFit::kDefaultSide && viewed.height() <= kit::ImageFit::kDefaultSide);
+        const QSize thumbnail = thumb->photoView()->image().pixmap().size();
+        QCOMPARE(thumbnail, kit::ThumbView::decodeFit().scaledSize(source));
+        QVERIFY(thumbnail.width() <= 2 * kit::ThumbView::kDecodeSide * Image::screenScale());
+        // What the downloader keeps is those two, not the photo's 25 million pixels.
+        const qint64 held = 4LL * (viewed.width() * viewed.height() + thumbnail.width() * thumbnail.height());
+        QVERIFY2(kit::ImageDownloader::shared()->memoryUsage() <= held,
+                 qPrintable(QString::number(kit::ImageDownloader::shared()->memoryUsage())));
+        // Saved and shared as the viewer holds it.
+        QCOMPARE(m_screen->cachedImageAtIndex(0).size(), viewed);
     }
 
     void installedAsTheDetailsPhotosTab()

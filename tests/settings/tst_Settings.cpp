@@ -55,6 +55,29 @@ kit::ProgressHUD* shownHUD(QWidget* window, const QString& text)
     return nullptr;
 }
 
+
+// The frames of every view inside the cell, depth first.
+QList<QRectF> framesInside(const QWidget* root)
+{
+    QList<QRectF> frames;
+    for (QObject* o : root->children()) {
+        if (auto* v = qobject_cast<View*>(o); v && !v->isHidden()) {
+            frames << v->frame();
+            frames << framesInside(v);
+        }
+    }
+    return frames;
+}
+
+// Whether the cell shows what a fresh layout for its row would: laying it out again moves nothing.
+bool laidOutForItsRow(TableViewCell* cell)
+{
+    const QList<QRectF> shown = framesInside(cell);
+    cell->setNeedsLayout();
+    cell->layoutIfNeeded();
+    return framesInside(cell) == shown;
+}
+
 } // namespace
 
 class tst_Settings : public QObject {
@@ -252,6 +275,32 @@ private slots:
         QTRY_VERIFY(testing::httpQueueIdle());
         QCOMPARE(downloads.count, 1);
         QVERIFY(ZYDataSniffer::dataSniffer()->hasNewDatabase()); // still offered, for a try by hand
+    }
+
+    // Which cell serves which row changes from one reload to the next (and, with hashing, from
+    // one process to the next); every row keeps the layout of its own texts.
+    void rowsKeepTheirLayoutAcrossReloads()
+    {
+        ZYSettingTableViewController* settings = showSettings();
+        TableView* table = settings->tableView();
+        QSet<TableViewCell*> servedTheDatabaseRow;
+        for (int reload = 0; reload < 4; ++reload) {
+            if (reload > 0)
+                table->reloadData();
+            for (TableViewCell* cell : table->visibleCells()) {
+                const int row = table->indexPathForCell(cell)->row;
+                QVERIFY2(laidOutForItsRow(cell), qPrintable(QStringLiteral("reload %1, row %2").arg(reload).arg(row)));
+                QVERIFY2(!cell->textLabel()->isTruncated(), qPrintable(cell->textLabel()->displayedLines().join(QLatin1Char('|'))));
+                if (Label* detail = cell->detailTextLabel())
+                    QVERIFY2(!detail->isTruncated(), qPrintable(detail->displayedLines().join(QLatin1Char('|'))));
+            }
+            servedTheDatabaseRow << versionCell(ZYSettingTableViewController::DatabaseRow);
+            // Both version rows start their titles where the other rows do.
+            for (int row : {ZYSettingTableViewController::DatabaseRow, ZYSettingTableViewController::SoftwareRow})
+                QCOMPARE(versionCell(row)->textLabel()->frame().left(),
+                         table->cellForRowAtIndexPath({0, ZYSettingTableViewController::NotificationRow})->textLabel()->frame().left());
+        }
+        QCOMPARE(servedTheDatabaseRow.size(), 2); // the case did see the cells change rows
     }
 
     void rowsOpenTheirScreens()

@@ -1,6 +1,7 @@
 // Body decoding and picture lookups, each beside its baseline measured in the same run:
 //   Inflater (streamed in network-sized chunks) against zlib's one-shot uncompress;
 //   a memory-cache hit against decoding the same PNG bytes again.
+#include "kit/platform/ImageDecoder.h"
 #include "kit/platform/ImageDownloader.h"
 #include "kit/platform/Inflater.h"
 
@@ -93,6 +94,18 @@ void BM_Baseline_DecodeThumbnail(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_DecodeThumbnail);
 
+// The downloader's decoder (its format told from the bytes, one reader) on the same thumbnail.
+void BM_DecodeThumbnail(benchmark::State& state)
+{
+    const QByteArray png = thumbnailPng();
+    const qint64 maxPixels = kit::ImageDecoder::maxPixels();
+    for (auto _ : state) {
+        QImage image = kit::ImageDecoder::decode(png, kit::ImageFit(), maxPixels);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_DecodeThumbnail);
+
 void BM_ImageMemoryCacheHit(benchmark::State& state)
 {
     // A disk-cache entry, read once into memory; every later lookup is a memory hit.
@@ -127,6 +140,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     bench::printRatio("kit.inflaterStreamedVsOneShot", reporter.time("BM_InflaterStreamed16KiB"),
                       reporter.time("BM_Baseline_ZlibUncompressOneShot"), 0, "ns");
+    bench::printRatio("kit.pictureDecoderVsLoadFromData", reporter.time("BM_DecodeThumbnail"),
+                      reporter.time("BM_Baseline_DecodeThumbnail"), 0, "ns");
     bench::printRatio("kit.imageCacheHitVsDecode", reporter.time("BM_ImageMemoryCacheHit"),
                       reporter.time("BM_Baseline_DecodeThumbnail"), 0, "ns");
     return 0;

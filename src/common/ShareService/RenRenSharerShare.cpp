@@ -88,7 +88,8 @@ void RenRenSharer::shareTextAndImage(const QString& text, const QImage& image)
     const SHSMultipartForm form = SHSMultipartForm::withTextFieldsAndFileFields(fields, {{QStringLiteral("upload"), jpeg}});
     auto* request = new kit::HttpRequest(restAddress(m_site));
     request->setHeader("User-Agent", userAgent());
-    request->setPostBody(form.body, form.contentType);
+    // Renren's own client writes a blank after the semicolon.
+    request->setPostBody(form.body, "multipart/form-data; boundary=" + form.boundary);
     sendShare(request);
 }
 

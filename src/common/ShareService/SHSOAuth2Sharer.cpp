@@ -4,6 +4,8 @@
 
 #include "kit/core/Log.h"
 
+#include <algorithm>
+
 SHSOAuth2Sharer::SHSOAuth2Sharer(QObject* parent)
     : SHSSharerBase(parent)
 {
@@ -29,7 +31,7 @@ bool SHSOAuth2Sharer::takeToken(const QString& token, double lifetime)
         return false;
     kit::Log::registerSecret(token);
     m_accessToken = token;
-    m_expireTime = SHSTokenStore::now() + lifetime;
+    m_expireTime = SHSTokenStore::now() + std::min(lifetime, kMaxLifetime);
     return true;
 }
 

@@ -12,6 +12,10 @@ class SHSOAuth2Sharer : public SHSSharerBase {
 public:
     explicit SHSOAuth2Sharer(QObject* parent = nullptr);
 
+    // The longest lifetime a token is taken for: ten years (365-day years). The networks issue
+    // hours to a few years; a longer answer is a fault and would bind for ever.
+    static constexpr double kMaxLifetime = 10.0 * 365 * 24 * 60 * 60;
+
     QString appKey() const { return m_appKey; }
     void setAppKey(const QString& key) { m_appKey = key; }
     QString secretKey() const { return m_secretKey; }
@@ -39,7 +43,8 @@ public:
 protected:
     // A new state for the next authorization address.
     QString newState();
-    // Keeps a token issued now for `lifetime` seconds; false for an empty token or lifetime.
+    // Keeps a token issued now for `lifetime` seconds (at most kMaxLifetime); false for an empty
+    // token or lifetime.
     bool takeToken(const QString& token, double lifetime);
     // The stored token when it has not expired (loads it), without other conditions.
     bool hasLiveToken();

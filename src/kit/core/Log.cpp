@@ -17,6 +17,32 @@ namespace {
 
 const QString kMask = QStringLiteral("******");
 
+// A secret this long is masked wherever it occurs. A shorter one (a one-letter token secret)
+// would mask every such letter of every line, so it is masked only where it stands whole: not
+// inside a longer run of letters, digits or "-._~".
+constexpr qsizetype kMaskAnywhereLength = 8;
+
+bool isTokenCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'-' || c == u'_' || c == u'.' || c == u'~';
+}
+
+void maskWhole(QString& text, const QString& secret)
+{
+    qsizetype from = 0;
+    while ((from = text.indexOf(secret, from)) >= 0) {
+        const qsizetype end = from + secret.size();
+        const bool whole = (from == 0 || !isTokenCharacter(text.at(from - 1)))
+            && (end == text.size() || !isTokenCharacter(text.at(end)));
+        if (!whole) {
+            ++from;
+            continue;
+        }
+        text.replace(from, secret.size(), kMask);
+        from += kMask.size();
+    }
+}
+
 struct LogState {
     QMutex mutex;
     QStringList secrets; // longest first, so a secret containing another is masked whole
@@ -46,8 +72,12 @@ void Log::line(const QString& text)
     LogState& s = state();
     QMutexLocker lock(&s.mutex);
     QString masked = text;
-    for (const QString& secret : std::as_const(s.secrets))
-        masked.replace(secret, kMask);
+    for (const QString& secret : std::as_const(s.secrets)) {
+        if (secret.size() >= kMaskAnywhereLength)
+            masked.replace(secret, kMask);
+        else
+            maskWhole(masked, secret);
+    }
     // One line per call: embedded line breaks would let a value forge further lines.
     masked.replace(QLatin1Char('\r'), QLatin1Char(' '));
     masked.replace(QLatin1Char('\n'), QLatin1Char(' '));

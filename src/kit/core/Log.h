@@ -9,7 +9,9 @@ namespace kit {
 class Log {
 public:
     static void line(const QString& text);
-    static void registerSecret(const QString& secret); // every later line masks it
+    // Every later line masks it: anywhere when it has 8 characters or more, else only where it
+    // stands whole (not inside a longer run of letters, digits or "-._~").
+    static void registerSecret(const QString& secret);
     static void setFile(const QString& path);         // empty: stderr only
     static void setCapture(QString* sink);            // tests: also append lines here
 

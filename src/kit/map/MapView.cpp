@@ -248,8 +248,22 @@ void MapView::setTileImage(int z, int x, int y, const QImage& image)
     const TileKey key{z, x, y};
     m_pending.remove(key);
     m_failed.remove(key);
-    m_tiles.insert(key, new QImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+    holdTile(key, image);
     update();
+}
+
+void MapView::holdTile(const TileKey& key, const QImage& image)
+{
+    // Held at the tile's size on screen, whatever the server sent.
+    const QSize fitted = TileSource::decodeFit().scaledSize(image.size());
+    const QImage shown = fitted == image.size() ? image : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_tiles.insert(key, new QImage(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+}
+
+QSize MapView::heldTileSize(int z, int x, int y) const
+{
+    const QImage* image = m_tiles.object(TileKey{z, x, y});
+    return image ? image->size() : QSize();
 }
 
 int MapView::tileZoom() const
@@ -320,10 +334,10 @@ void MapView::requestTiles()
             if (image.isNull())
                 m_failed.insert(key);
             else
-                m_tiles.insert(key, new QImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied)));
+                holdTile(key, image);
             update();
             emit tilesChanged();
-        });
+        }, TileSource::decodeFit());
     }
 }
 
@@ -376,7 +390,7 @@ void MapView::paintTiles(QPainter& painter, bool* covered)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !whole);
     for (const auto& [k, image] : have) {
         const QPointF topLeft = b.center() + (QPointF(double(k.x) / n, double(k.y) / n) - c) * world;
-        if (whole) {
+        if (whole && image->size() == QSize(int(geo::Mercator::kTileSize), int(geo::Mercator::kTileSize))) {
             painter.drawImage(QPointF(std::round(topLeft.x()), std::round(topLeft.y())), *image);
             continue;
         }

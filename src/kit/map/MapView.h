@@ -96,6 +96,8 @@ public:
     bool isLoadingTiles() const { return !m_pending.isEmpty(); }
     // A decoded tile at hand, as if it had arrived (benchmarks, a cache of the app's own).
     void setTileImage(int z, int x, int y, const QImage& image);
+    // The pixels a tile is held at (invalid when it is not held).
+    QSize heldTileSize(int z, int x, int y) const;
 
     // The whole map (base layer, tiles, pins, callout, attribution) into a painter, in points.
     void render(QPainter& painter);
@@ -127,6 +129,7 @@ private:
     int tileZoom() const;
     QList<TileKey> visibleTiles() const;
     void requestTiles();
+    void holdTile(const TileKey& key, const QImage& image);
     void changed();
     QRectF pinRect(const Pin& pin) const;
     QRectF calloutRect(const Pin& pin) const;

@@ -3,6 +3,7 @@
 #include "kit/core/AppInfo.h"
 #include "kit/core/BuildSettings.h"
 #include "kit/core/Paths.h"
+#include "kit/geo/Mercator.h"
 #include "kit/platform/ImageDownloader.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,14 @@ ImageDownloader* TileSource::downloader()
     shared->setRequestHeader("User-Agent", userAgent());
     shared->setTimeoutSeconds(15);
     return shared;
+}
+
+ImageFit TileSource::decodeFit()
+{
+    const int side = int(geo::Mercator::kTileSize);
+    ImageFit fit;
+    fit.box = QSize(side, side);
+    return fit;
 }
 
 QUrl TileSource::tileURL(const QString& urlTemplate, int z, int x, int y)

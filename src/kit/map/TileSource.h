@@ -6,6 +6,7 @@
 
 namespace kit {
 class ImageDownloader;
+struct ImageFit;
 }
 
 namespace kit::map {
@@ -26,6 +27,8 @@ public:
     static QByteArray userAgent();
     // The shared downloader of tiles (caches/tiles), with the User-Agent set.
     static ImageDownloader* downloader();
+    // Tiles are decoded to the side they are drawn at (256 points), whatever the server sends.
+    static ImageFit decodeFit();
 
     // An invalid address for an empty template or a tile outside the zoom's grid.
     static QUrl tileURL(const QString& urlTemplate, int z, int x, int y);

@@ -10,7 +10,8 @@ QImage PhotoBrowserDataSource::cachedImageAtIndex(int index)
     if (index < 0 || index >= numberOfPhotos())
         return QImage();
     const QUrl url = imageURLAtIndex(index);
-    return url.isEmpty() ? QImage() : ImageDownloader::shared()->cachedImage(url);
+    // The picture as the photo view holds it: the one it shows is the one saved and shared.
+    return url.isEmpty() ? QImage() : ImageDownloader::shared()->cachedImage(url, PhotoView::decodeFit());
 }
 
 void PhotoBrowserDataSource::imageAtIndexPhotoView(int index, PhotoView* photoView)

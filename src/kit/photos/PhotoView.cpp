@@ -8,6 +8,7 @@
 #include <QNativeGestureEvent>
 #include <QPinchGesture>
 #include <QWheelEvent>
+#include <QtMath>
 #include <cmath>
 
 namespace kit {
@@ -51,25 +52,41 @@ void PhotoView::setImageURL(const QUrl& url, const QString& placeholderName)
     setNeedsLayout();
     if (url.isEmpty() || !url.isValid())
         return;
-    const QImage cached = downloader->cachedImage(url);
+    const ImageFit fit = decodeFit();
+    const QImage cached = downloader->cachedImage(url, fit);
     if (!cached.isNull()) {
         setImage(cached);
         return;
     }
-    downloader->fetch(url, this, [this](const QImage& image, const QUrl& from) {
-        if (from == m_url && !image.isNull())
-            setImage(image);
-    });
+    downloader->fetch(
+        url, this,
+        [this](const QImage& image, const QUrl& from) {
+            if (from == m_url && !image.isNull())
+                setImage(image);
+        },
+        fit);
+}
+
+ImageFit PhotoView::decodeFit()
+{
+    // The phone's screen at the deepest zoom, and never more than the downloader's default side.
+    const double pixels = ui::Image::screenScale() * kMaximumZoomScale;
+    ImageFit fit;
+    fit.box = QSize(qMin(ImageFit::kDefaultSide, qCeil(kScreenWidth * pixels)),
+                    qMin(ImageFit::kDefaultSide, qCeil(kScreenHeight * pixels)));
+    return fit;
 }
 
 void PhotoView::setImage(const QImage& image)
 {
-    m_image = image;
+    // A picture handed over whole is held no larger than a downloaded one.
+    const QSize fitted = decodeFit().scaledSize(image.size());
+    m_image = fitted == image.size() ? image : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (image.isNull()) {
         setPlaceholder(m_placeholder);
     } else {
         m_imageView->setContentMode(ui::ContentMode::ScaleAspectFit);
-        m_imageView->setImage(ui::Image::fromPixmap(QPixmap::fromImage(image), m_url.toString()));
+        m_imageView->setImage(ui::Image::fromPixmap(QPixmap::fromImage(m_image), m_url.toString()));
     }
     m_scale = 1.0;
     setNeedsLayout();

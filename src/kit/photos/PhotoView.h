@@ -1,4 +1,5 @@
 #pragma once
+#include "kit/platform/ImageDecoder.h"
 #include "kit/ui/ScrollView.h"
 
 #include <QImage>
@@ -18,6 +19,10 @@ class PhotoView : public ui::ScrollView {
 public:
     static constexpr double kMaximumZoomScale = 3.0;
     static constexpr double kDoubleTapZoomScale = 2.5;
+    // Pictures are decoded to the screen (320 × 568 points) at the deepest zoom.
+    static constexpr double kScreenWidth = 320;
+    static constexpr double kScreenHeight = 568;
+    static ImageFit decodeFit();
 
     explicit PhotoView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     ~PhotoView() override;

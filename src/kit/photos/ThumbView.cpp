@@ -4,6 +4,7 @@
 #include "kit/ui/ImageView.h"
 
 #include <QPixmap>
+#include <QtMath>
 
 namespace kit {
 
@@ -52,16 +53,31 @@ void ThumbView::setImageURL(const QUrl& url)
         showPlaceholder();
         return;
     }
-    const QImage cached = downloader->cachedImage(url);
+    const ImageFit fit = decodeFit();
+    const QImage cached = downloader->cachedImage(url, fit);
     if (!cached.isNull()) {
         setPhotoImage(cached);
         return;
     }
     showPlaceholder();
-    downloader->fetch(url, this, [this](const QImage& image, const QUrl& from) {
-        if (from == m_url && !image.isNull())
-            setPhotoImage(image);
-    });
+    downloader->fetch(
+        url, this,
+        [this](const QImage& image, const QUrl& from) {
+            if (from == m_url && !image.isNull())
+                setPhotoImage(image);
+        },
+        fit);
+}
+
+ImageFit ThumbView::decodeFit()
+{
+    // One fit for every thumbnail, so a reused view finds its picture in the cache whatever
+    // its frame is at that moment.
+    const int side = qCeil(kDecodeSide * ui::Image::screenScale());
+    ImageFit fit;
+    fit.box = QSize(side, side);
+    fit.cover = true;
+    return fit;
 }
 
 void ThumbView::setPhotoImage(const QImage& image)
@@ -70,7 +86,10 @@ void ThumbView::setPhotoImage(const QImage& image)
         showPlaceholder();
         return;
     }
-    m_photo->setImage(ui::Image::fromPixmap(QPixmap::fromImage(image), m_url.toString()));
+    // A picture handed over whole is held no larger than a downloaded one.
+    const QSize fitted = decodeFit().scaledSize(image.size());
+    const QImage shown = fitted == image.size() ? image : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_photo->setImage(ui::Image::fromPixmap(QPixmap::fromImage(shown), m_url.toString()));
     m_placeholderShown = false;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "kit/platform/ImageDecoder.h"
 #include "kit/ui/Button.h"
 
 #include <QImage>
@@ -18,6 +19,9 @@ class ThumbView : public ui::Button {
 public:
     static constexpr double kDeleteButtonSize = 30;
     static constexpr int kDeleteButtonTagBase = 100;
+    // Pictures are decoded to cover a square of this many points (the largest thumbnail shown).
+    static constexpr double kDecodeSide = 139;
+    static ImageFit decodeFit();
 
     explicit ThumbView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     ~ThumbView() override;

@@ -33,12 +33,16 @@ constexpr int kMaxRedirects = 10;
 
 // Errors that mean the exchange itself did not complete. HTTP error statuses (Qt's content and
 // server error ranges) are completed exchanges and reach requestFinished.
-bool isTransportFailure(QNetworkReply::NetworkError e)
+bool isTransportFailure(const QNetworkReply* reply)
 {
+    const QNetworkReply::NetworkError e = reply->error();
     if (e == QNetworkReply::NoError)
         return false;
     const int code = static_cast<int>(e);
-    const bool httpStatus = (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    // Qt reports a 400 answer as ProtocolInvalidOperationError, among the protocol failures.
+    const bool badRequest = e == QNetworkReply::ProtocolInvalidOperationError
+        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 400;
+    const bool httpStatus = (code >= 201 && code <= 299) || (code >= 401 && code <= 499) || badRequest;
     return !httpStatus;
 }
 
@@ -575,7 +579,6 @@ void HttpQueue::complete(HttpRequest* r)
         d->reply = nullptr;
         reply->disconnect(r);
         reply->deleteLater();
-        const auto error = reply->error();
         if (d->cancelled) {
             ok = false;
         } else if (d->pastDeadline) {
@@ -590,7 +593,7 @@ void HttpQueue::complete(HttpRequest* r)
             d->error = QStringLiteral("The compressed answer could not be decoded");
         } else if (d->writeFailed) {
             d->error = QStringLiteral("The download could not be written to disk");
-        } else if (isTransportFailure(error)) {
+        } else if (isTransportFailure(reply)) {
             d->error = reply->errorString();
         } else if (std::any_of(d->inflaters.begin(), d->inflaters.end(), [](const auto& i) { return !i->finished(); })) {
             d->error = QStringLiteral("The compressed answer ended early");

@@ -28,33 +28,23 @@ constexpr qint64 kLargestImageFile = 32ll * 1024 * 1024;
 struct ImageDownloader::Disk {
     QMutex mutex;
 
-    static QImage decode(const QByteArray& bytes)
-    {
-        QImage image;
-        if (!bytes.isEmpty() && bytes.size() <= kLargestImageFile)
-            image.loadFromData(bytes);
-        return image;
-    }
-
-    QImage read(const QString& dir, const QByteArray& key)
+    QByteArray read(const QString& dir, const QByteArray& key)
     {
         const QString path = dir + QLatin1Char('/') + QString::fromLatin1(key);
-        QByteArray bytes;
-        {
-            QMutexLocker lock(&mutex);
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly))
-                return {};
-            bytes = f.readAll();
-            // The file's time is its last use, for least-recently-used eviction.
-            f.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
-        }
-        QImage image = decode(bytes);
-        if (image.isNull()) {
-            QMutexLocker lock(&mutex);
-            QFile::remove(path); // unreadable entry: fetch it again next time
-        }
-        return image;
+        QMutexLocker lock(&mutex);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly) || f.size() > kLargestImageFile)
+            return {};
+        const QByteArray bytes = f.readAll();
+        // The file's time is its last use, for least-recently-used eviction.
+        f.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+        return bytes;
+    }
+
+    void remove(const QString& dir, const QByteArray& key)
+    {
+        QMutexLocker lock(&mutex);
+        QFile::remove(dir + QLatin1Char('/') + QString::fromLatin1(key));
     }
 
     void write(const QString& dir, const QByteArray& key, const QByteArray& bytes, qint64 limit)
@@ -86,6 +76,18 @@ struct ImageDownloader::Disk {
         }
     }
 };
+
+// One decoding of a picture's bytes for the fits waited for.
+struct ImageDownloader::Decoded {
+    bool picture = false; // a picture this downloader may show at all (worth keeping on disk)
+    QList<QPair<ImageFit, QImage>> images;
+};
+
+namespace {
+
+QByteArray memoryKey(const QByteArray& key, const ImageFit& fit) { return key + '@' + fit.key(); }
+
+} // namespace
 
 ImageDownloader* ImageDownloader::shared()
 {
@@ -123,7 +125,7 @@ QByteArray ImageDownloader::cacheKey(const QUrl& url)
     return QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex();
 }
 
-void ImageDownloader::fetch(const QUrl& url, QObject* waiter, Completion done)
+void ImageDownloader::fetch(const QUrl& url, QObject* waiter, Completion done, const ImageFit& fit)
 {
     QPointer<QObject> guard(waiter);
     if (!url.isValid() || url.isEmpty()) {
@@ -134,7 +136,7 @@ void ImageDownloader::fetch(const QUrl& url, QObject* waiter, Completion done)
         return;
     }
     const QByteArray key = cacheKey(url);
-    if (const QImage* hit = m_memory.object(key)) {
+    if (const QImage* hit = m_memory.object(memoryKey(key, fit))) {
         const QImage image = *hit;
         QTimer::singleShot(0, this, [guard, waiter, done, image, url] {
             if ((!waiter || guard) && done)
@@ -145,9 +147,10 @@ void ImageDownloader::fetch(const QUrl& url, QObject* waiter, Completion done)
     const bool fresh = !m_pending.contains(key);
     Pending& p = m_pending[key];
     p.url = url;
-    p.waiters.append(Waiter {guard, waiter, std::move(done)});
+    p.waiters.append(Waiter {guard, waiter, std::move(done), fit});
     if (waiter)
         watch(waiter);
+    // A fetch that joins a decoding in progress is served by the next round (decodeFor).
     if (fresh)
         lookUpDisk(key);
 }
@@ -164,16 +167,16 @@ void ImageDownloader::watch(QObject* waiter)
 
 void ImageDownloader::lookUpDisk(const QByteArray& key)
 {
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key] {
-        const QImage image = watcher->result();
+    auto* watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcher<QByteArray>::finished, this, [this, watcher, key] {
+        const QByteArray bytes = watcher->result();
         watcher->deleteLater();
         if (!m_pending.contains(key))
             return;
-        if (!image.isNull())
-            deliver(key, image);
-        else if (m_pending[key].waiters.isEmpty())
+        if (m_pending[key].waiters.isEmpty())
             m_pending.remove(key);
+        else if (!bytes.isEmpty())
+            decodeFor(key, bytes, false);
         else
             download(key);
     });
@@ -203,7 +206,7 @@ void ImageDownloader::download(const QByteArray& key)
     connect(request, &HttpRequest::didFail, this, [this, key](HttpRequest*) {
         if (m_pending.contains(key)) {
             m_pending[key].request = nullptr;
-            deliver(key, QImage());
+            fail(key);
         }
     });
     connect(request, &HttpRequest::didFinish, this, [this, key](HttpRequest* r) {
@@ -213,38 +216,106 @@ void ImageDownloader::download(const QByteArray& key)
         const int status = r->responseStatusCode();
         const QByteArray bytes = r->responseData();
         if (status < 200 || status >= 300 || bytes.isEmpty()) {
-            deliver(key, QImage());
+            fail(key);
             return;
         }
-        auto* watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key] {
-            const QImage image = watcher->result();
-            watcher->deleteLater();
-            if (m_pending.contains(key))
-                deliver(key, image);
-            else if (!image.isNull())
-                m_memory.insert(key, new QImage(image), image.sizeInBytes());
-        });
-        watcher->setFuture(QtConcurrent::run([disk = m_disk, dir = diskDirectory(), key, bytes, limit = m_diskLimit] {
-            QImage image = Disk::decode(bytes);
-            if (!image.isNull())
-                disk->write(dir, key, bytes, limit); // only what decodes is worth keeping
-            return image;
-        }));
+        decodeFor(key, bytes, true);
     });
     request->start(m_queue);
 }
 
-void ImageDownloader::deliver(const QByteArray& key, const QImage& image)
+void ImageDownloader::decodeFor(const QByteArray& key, const QByteArray& bytes, bool fromNetwork)
+{
+    Pending& p = m_pending[key];
+    QList<ImageFit> fits;
+    for (const Waiter& w : std::as_const(p.waiters)) {
+        if (!fits.contains(w.fit))
+            fits.append(w.fit);
+    }
+    p.decoding = true;
+    auto* watcher = new QFutureWatcher<Decoded>(this);
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, key, bytes, fromNetwork] {
+        const Decoded decoded = watcher->result();
+        watcher->deleteLater();
+        finishDecoding(key, bytes, decoded, fromNetwork);
+    });
+    const qint64 maxPixels = ImageDecoder::maxPixels();
+    watcher->setFuture(QtConcurrent::run([disk = m_disk, dir = diskDirectory(), key, bytes, fits, fromNetwork,
+                                          maxPixels, limit = m_diskLimit] {
+        Decoded d;
+        d.picture = ImageDecoder::pictureSize(bytes, maxPixels).isValid();
+        if (!d.picture) {
+            if (!fromNetwork)
+                disk->remove(dir, key); // unreadable entry: fetch it again next time
+            return d;
+        }
+        for (const ImageFit& fit : fits)
+            d.images.append({fit, ImageDecoder::decode(bytes, fit, maxPixels)});
+        if (fromNetwork)
+            disk->write(dir, key, bytes, limit); // only what decodes is worth keeping
+        return d;
+    }));
+}
+
+void ImageDownloader::finishDecoding(const QByteArray& key, const QByteArray& bytes, const Decoded& decoded, bool fromNetwork)
+{
+    for (const auto& [fit, image] : decoded.images)
+        remember(key, fit, image);
+    auto it = m_pending.find(key);
+    if (it == m_pending.end())
+        return;
+    if (!decoded.picture && !fromNetwork) {
+        // The disk held something that is no picture (any more): ask the network.
+        it->decoding = false;
+        if (it->waiters.isEmpty())
+            m_pending.erase(it);
+        else
+            download(key);
+        return;
+    }
+    // Waiters of the fits decoded get their image; a fit asked for meanwhile takes another round.
+    QList<Waiter> served, waiting;
+    for (const Waiter& w : std::as_const(it->waiters)) {
+        bool done = !decoded.picture;
+        for (const auto& d : decoded.images)
+            done = done || d.first == w.fit;
+        (done ? served : waiting).append(w);
+    }
+    const QUrl url = it->url;
+    it->decoding = false;
+    if (waiting.isEmpty())
+        m_pending.erase(it);
+    else
+        it->waiters = waiting;
+    for (const Waiter& w : std::as_const(served)) {
+        if (w.raw && !w.object)
+            continue;
+        QImage image;
+        for (const auto& d : decoded.images) {
+            if (d.first == w.fit)
+                image = d.second;
+        }
+        if (w.done)
+            w.done(image, url);
+    }
+    if (!waiting.isEmpty() && m_pending.contains(key) && !m_pending[key].decoding)
+        decodeFor(key, bytes, false);
+}
+
+void ImageDownloader::remember(const QByteArray& key, const ImageFit& fit, const QImage& image)
 {
     if (!image.isNull())
-        m_memory.insert(key, new QImage(image), image.sizeInBytes());
+        m_memory.insert(memoryKey(key, fit), new QImage(image), std::max<qsizetype>(1, image.sizeInBytes()));
+}
+
+void ImageDownloader::fail(const QByteArray& key)
+{
     const Pending p = m_pending.take(key);
     for (const Waiter& w : p.waiters) {
         if (w.raw && !w.object)
             continue;
         if (w.done)
-            w.done(image, p.url);
+            w.done(QImage(), p.url);
     }
 }
 
@@ -281,9 +352,9 @@ void ImageDownloader::dropIfUnwanted(const QByteArray& key)
     }
 }
 
-QImage ImageDownloader::cachedImage(const QUrl& url)
+QImage ImageDownloader::cachedImage(const QUrl& url, const ImageFit& fit)
 {
-    const QImage* hit = m_memory.object(cacheKey(url));
+    const QImage* hit = m_memory.object(memoryKey(cacheKey(url), fit));
     return hit ? *hit : QImage();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "kit/platform/ImageDecoder.h"
+
 #include <QCache>
 #include <QHash>
 #include <QImage>
@@ -19,6 +21,7 @@ class HttpRequest;
 // decoding and writing the disk cache happen on worker threads; completions arrive on the main
 // thread. One download per address however many wait for it. Downloads use the downloader's
 // own connection pool (an HttpQueue of its own), so pictures never hold up content requests.
+// Pictures are decoded by ImageDecoder alone (PNG, JPEG and GIF, at most "maxImagePixels").
 class ImageDownloader : public QObject {
     Q_OBJECT
 public:
@@ -30,12 +33,13 @@ public:
 
     // The image, or a null image when it cannot be had. Always called later, never inside
     // fetch(); never after the waiter is destroyed or cancelled.
+    // The image is decoded as `fit` asks; the caches hold one image per address and fit.
     using Completion = std::function<void(const QImage& image, const QUrl& url)>;
-    void fetch(const QUrl& url, QObject* waiter, Completion done);
+    void fetch(const QUrl& url, QObject* waiter, Completion done, const ImageFit& fit = ImageFit());
     void cancel(QObject* waiter);                 // every fetch of this waiter
     void cancel(const QUrl& url, QObject* waiter); // one address
 
-    QImage cachedImage(const QUrl& url);          // memory cache only; counts as a use
+    QImage cachedImage(const QUrl& url, const ImageFit& fit = ImageFit()); // memory cache only; counts as a use
     int pendingCount() const;                     // addresses being looked up or downloaded
 
     void setMemoryLimit(qint64 bytes);            // decoded size; default 32 MiB
@@ -58,16 +62,23 @@ private:
         QPointer<QObject> object;
         QObject* raw = nullptr; // identity for cancel() while the object is being destroyed
         Completion done;
+        ImageFit fit;
     };
     struct Pending {
         QUrl url;
         QList<Waiter> waiters;
         HttpRequest* request = nullptr;
+        bool decoding = false;
     };
+    struct Decoded;
 
     void lookUpDisk(const QByteArray& key);
     void download(const QByteArray& key);
-    void deliver(const QByteArray& key, const QImage& image);
+    // Decodes the bytes for every fit waited for; `fromNetwork` bytes that are a picture go to disk.
+    void decodeFor(const QByteArray& key, const QByteArray& bytes, bool fromNetwork);
+    void finishDecoding(const QByteArray& key, const QByteArray& bytes, const Decoded& decoded, bool fromNetwork);
+    void fail(const QByteArray& key);
+    void remember(const QByteArray& key, const ImageFit& fit, const QImage& image);
     void watch(QObject* waiter);
     void dropIfUnwanted(const QByteArray& key);
 

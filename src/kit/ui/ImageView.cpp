@@ -18,8 +18,11 @@ ImageView::ImageView(const QRectF& frame, QWidget* parent) : View(frame, parent)
 
 void ImageView::setImage(const Image& image)
 {
+    const QSizeF before = m_image.isNull() ? QSizeF() : m_image.size();
     m_image = image;
     m_image.decodeAhead(); // the view shows it next
+    if ((m_image.isNull() ? QSizeF() : m_image.size()) != before)
+        contentDidChange();
     update();
 }
 

@@ -95,6 +95,7 @@ void Label::setEnabledLook(bool enabled)
 void Label::changed()
 {
     m_cacheValid = false;
+    contentDidChange();
     update();
 }
 

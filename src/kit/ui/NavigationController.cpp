@@ -304,8 +304,13 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
                                       bool animated, const QList<ViewController*>& released)
 {
     const bool visible = isViewLoaded() && isAppearingOrAppeared();
-    if (to && isViewLoaded())
-        to->view(); // loaded before any appearance call, as on the phone
+    if (to && isViewLoaded()) {
+        // Loaded and given the content area's size before any appearance call, as on the phone:
+        // a screen that lays itself out in viewWillAppear lays out for the size it will show at.
+        View* tv = to->view();
+        tv->setAutoresizingMask(FlexibleSize);
+        tv->setFrame(m_content->bounds());
+    }
     const bool slide = animated && visible && Animation::animationsEnabled() && from && to && view()->isVisible();
     const bool barShownBefore = isViewLoaded() && !m_barHidden && !m_bar->isHidden();
     if (to)

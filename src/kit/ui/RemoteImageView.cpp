@@ -67,16 +67,31 @@ void RemoteImageView::setImageURL(const QUrl& url, const Image& placeholder)
         m_loaded = true;
         return;
     }
-    const QImage cached = d->cachedImage(url);
+    const kit::ImageFit fit = decodeFit();
+    const QImage cached = d->cachedImage(url, fit);
     if (!cached.isNull()) {
         show(cached);
         return;
     }
-    d->fetch(url, this, [this](const QImage& image, const QUrl& from) {
-        if (from != m_url)
-            return;
-        show(image);
-    });
+    d->fetch(
+        url, this,
+        [this](const QImage& image, const QUrl& from) {
+            if (from != m_url)
+                return;
+            show(image);
+        },
+        fit);
+}
+
+kit::ImageFit RemoteImageView::decodeFit() const
+{
+    // Decoded to the view's pixels; a view not laid out yet takes the downloader's default.
+    kit::ImageFit fit;
+    const QSize pixels = pixelSize();
+    if (!pixels.isEmpty())
+        fit.box = pixels;
+    fit.maxSourceSide = m_maxPixelSize;
+    return fit;
 }
 
 QSize RemoteImageView::pixelSize() const

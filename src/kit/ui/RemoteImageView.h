@@ -39,6 +39,7 @@ signals:
 
 private:
     ImageDownloader* downloader() const;
+    kit::ImageFit decodeFit() const;
     void show(const QImage& image);
     QSize pixelSize() const;
 

@@ -432,7 +432,8 @@ void TableView::reloadData()
 {
     m_reloaded = true;
     hideDeleteConfirmation(false);
-    const auto visible = m_visible;
+    // In row order: which cell serves which row must not depend on the process's hash seed.
+    const QList<TableViewCell*> visible = visibleCells();
     m_visible.clear();
     for (TableViewCell* c : visible)
         enqueue(c);
@@ -467,13 +468,9 @@ void TableView::layoutVisibleRows()
         }
     }
     const QSet<IndexPath> wanted(want.begin(), want.end());
-    for (auto it = m_visible.begin(); it != m_visible.end();) {
-        if (!wanted.contains(it.key())) {
-            enqueue(it.value());
-            it = m_visible.erase(it);
-        } else {
-            ++it;
-        }
+    for (const IndexPath& ip : indexPathsForVisibleRows()) {
+        if (!wanted.contains(ip))
+            enqueue(m_visible.take(ip));
     }
     for (const IndexPath& ip : want) {
         if (m_visible.contains(ip) || !m_dataSource)
@@ -486,9 +483,11 @@ void TableView::layoutVisibleRows()
             addSubview(cell);
         m_visible.insert(ip, cell);
         configureCell(cell, ip);
-        cell->layoutIfNeeded();
         if (m_tableDelegate)
             m_tableDelegate->tableViewWillDisplayCellForRowAtIndexPath(this, cell, ip);
+        // Laid out for this row before it is drawn: what the data source and the delegate set
+        // marked it, and a reused cell must not show the layout of its last row.
+        cell->layoutIfNeeded();
         cell->show();
     }
     layoutSectionViews();

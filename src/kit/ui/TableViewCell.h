@@ -72,6 +72,8 @@ public:
 
 protected:
     void layoutSubviews() override;
+    // Its labels and pictures size the standard layout and most subclasses' own.
+    bool laysOutDescendantContent() const override { return true; }
     void draw(QPainter& painter) override;
     void paintEvent(QPaintEvent* event) override; // the cell draws its own (grouped) background
     void mousePressEvent(QMouseEvent* event) override;

@@ -249,7 +249,7 @@ void View::setFrame(const QRectF& frame)
     if (old.size() != frame.size()) {
         resizeSubviewsWithOldSize(old.size());
         m_layoutPending = false;
-        layoutSubviews();
+        runLayout();
     }
     emit frameChanged(m_frame);
 }
@@ -282,7 +282,28 @@ void View::layoutIfNeeded()
     if (!m_layoutPending)
         return;
     m_layoutPending = false;
+    runLayout();
+}
+
+void View::runLayout()
+{
+    const bool nested = m_inLayout;
+    m_inLayout = true;
     layoutSubviews();
+    m_inLayout = nested;
+}
+
+void View::contentDidChange()
+{
+    for (QWidget* w = parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        auto* v = qobject_cast<View*>(w);
+        if (!v || !v->laysOutDescendantContent())
+            continue;
+        // A layout that sets its own texts is already placing them.
+        if (!v->m_inLayout)
+            v->setNeedsLayout();
+        return;
+    }
 }
 
 void View::resizeSubviewsWithOldSize(const QSizeF& oldSize)
@@ -323,7 +344,7 @@ void View::resizeEvent(QResizeEvent* event)
         m_frame = g;
         if (old != m_frame.size()) {
             resizeSubviewsWithOldSize(old);
-            layoutSubviews();
+            runLayout();
         }
     }
 }

@@ -63,6 +63,11 @@ public:
     virtual void layoutSubviews() {}
     void setNeedsLayout();
     void layoutIfNeeded();
+    bool needsLayout() const { return m_layoutPending; }
+    // What this view shows changed in a way that may change its size (a text, a picture): the
+    // nearest ancestor that lays such views out (a table cell) is marked for layout, so callers
+    // need not remember to.
+    void contentDidChange();
 
     // Tree.
     void addSubview(QWidget* view);
@@ -154,8 +159,12 @@ protected:
     void setChildOrigin(const QPoint& origin) { m_childOrigin = origin; }
     void updateMask();
     void updateTransparency();
+    // Whether this view lays out the content-sized views inside it, and so wants to hear of
+    // their changes (contentDidChange).
+    virtual bool laysOutDescendantContent() const { return false; }
 
 private:
+    void runLayout();
     friend class TransitionOverlay;
     QRectF m_frame;
     QPoint m_childOrigin;
@@ -177,6 +186,7 @@ private:
     bool m_interaction = true;
     bool m_exclusiveTouch = false;
     bool m_layoutPending = false;
+    bool m_inLayout = false;
     std::optional<Transition> m_lastTransition;
     int m_transitionCount = 0;
 };

@@ -181,25 +181,34 @@ private slots:
         QTRY_VERIFY(m_session.host->page() == nullptr);
     }
 
+    // A lifetime past the longest one taken binds only that long, not until a far year.
     void lifetimeEndsTheBinding_data()
     {
         QTest::addColumn<int>("network");
-        QTest::newRow("SinaWeibo") << 0;
-        QTest::newRow("QZone") << 2;
-        QTest::newRow("RenRen") << 3;
+        QTest::addColumn<qint64>("lifetime");
+        QTest::addColumn<qint64>("bound"); // seconds the binding holds
+        const qint64 longest = qint64(SHSOAuth2Sharer::kMaxLifetime);
+        for (int network : {0, 2, 3}) {
+            const QByteArray name = networkKeys().at(network).toLatin1();
+            QTest::addRow("%s an hour", name.constData()) << network << qint64(3600) << qint64(3600);
+            QTest::addRow("%s twelve digits", name.constData()) << network << qint64(999999999999) << longest;
+            QTest::addRow("%s just past the longest", name.constData()) << network << longest + 1 << longest;
+        }
     }
     void lifetimeEndsTheBinding()
     {
         QFETCH(int, network);
+        QFETCH(qint64, lifetime);
+        QFETCH(qint64, bound);
         m_session.service.networks().setDecision(serverKeys().at(network), Networks::Decision::Approve);
-        m_session.service.networks().setTokenLifetime(serverKeys().at(network), 3600);
+        m_session.service.networks().setTokenLifetime(serverKeys().at(network), lifetime);
         SHSOAuthSharerProtocol* sharer = make(network);
         sharer->beginOAuthVerification();
         QTRY_VERIFY_WITH_TIMEOUT(m_session.recorder.ended(), 20000);
         QCOMPARE(m_session.recorder.events.last(), QStringLiteral("finish"));
         QVERIFY(sharer->isVerified());
         const qsizetype requests = m_session.service.networks().received(serverKeys().at(network)).size();
-        kit::Clock::advance(3599);
+        kit::Clock::advance(bound - 1);
         QVERIFY(sharer->isVerified());
         kit::Clock::advance(2);
         QVERIFY(!sharer->isVerified());

@@ -154,6 +154,16 @@ private slots:
         answer("QZone HTML 500", 2, 500, "<html>Server Error</html>", true);
         answer("QZone no ret", 2, 0, R"({"msg":"ok"})", true);
         answer("Renren error_code", 3, 0, R"({"error_code":2001,"error_msg":"token"})", false);
+        // Each code by which a network says the token is gone unbinds, not only the first one known.
+        answer("Tencent ret 3 errcode 4 timed out", 1, 0, R"({"ret":3,"errcode":4,"msg":"access_token timeout"})", false);
+        answer("Tencent ret 3 errcode 3 unknown", 1, 0, R"({"ret":3,"errcode":3,"msg":"access_token not exist"})", false);
+        answer("Sina 21327 expired", 0, 401, R"({"error":"expired_token","error_code":21327})", false);
+        answer("Sina 21319 revoked", 0, 401, R"({"error":"accessor_was_revoked","error_code":21319})", false);
+        answer("Sina 21316 rejected", 0, 400, R"({"error":"token_revoked","error_code":21316})", false);
+        answer("QZone 100014 expired", 2, 0, R"({"ret":100014,"msg":"expired"})", false);
+        answer("QZone 100015 revoked", 2, 0, R"({"ret":100015,"msg":"revoked"})", false);
+        answer("QZone 100016 check failed", 2, 0, R"({"ret":100016,"msg":"check failed"})", false);
+        answer("Renren 2002 expired", 3, 0, R"({"error_code":2002,"error_msg":"expired"})", false);
         answer("Renren HTML 500", 3, 500, "<html>Server Error</html>", true);
         // A dropped connection is a failure that says nothing of the token: every binding stays.
         for (int i = 0; i < 4; ++i)
@@ -182,6 +192,33 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!m_session.service.received(serverKeys().at(network), endpoint).isEmpty(), 10000);
         for (const QJsonObject& got : m_session.service.received(serverKeys().at(network), endpoint))
             QCOMPARE(got.value("dropped").toBool(), drop);
+    }
+
+    // The networks themselves end the token (its time is up there first, or the user withdrew the
+    // application): the share fails and the binding goes, so the next share asks again.
+    void tokensEndedByTheNetworkUnbind_data()
+    {
+        QTest::addColumn<int>("network");
+        QTest::addColumn<bool>("revoke"); // else expire
+        for (int i = 0; i < 4; ++i) {
+            QTest::addRow("%s expired", qPrintable(networkKeys().at(i))) << i << false;
+            QTest::addRow("%s revoked", qPrintable(networkKeys().at(i))) << i << true;
+        }
+    }
+    void tokensEndedByTheNetworkUnbind()
+    {
+        QFETCH(int, network);
+        QFETCH(bool, revoke);
+        SHSOAuthSharerProtocol* sharer = bound(network);
+        QVERIFY(sharer);
+        auto& networks = m_session.service.networks();
+        const QString key = serverKeys().at(network);
+        QVERIFY((revoke ? networks.revokeToken(key) : networks.expireToken(key)) > 0);
+        sharer->shareTextAndImage(QStringLiteral("令牌已失效"), picture());
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.shareEnded(), 20000);
+        QCOMPARE(m_session.recorder.events, (QStringList{QStringLiteral("beginShare"), QStringLiteral("failShare")}));
+        QVERIFY(!sharer->isVerified());
+        QVERIFY(!m_session.make(network)->isVerified());
     }
 
     void neverAnsweringFailsWithinItsTimeout_data()

@@ -67,6 +67,31 @@ private slots:
         QVERIFY(m_captured.contains("******"));
     }
 
+    // A short secret (a one-letter token secret) is masked where it stands whole, and leaves
+    // the same letters inside words alone.
+    void shortSecretsMaskedOnlyWhole_data()
+    {
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("inside words") << "s" << "success is shared" << "success is shared";
+        QTest::newRow("a field value") << "s" << "oauth_token_secret=s&x=1" << "oauth_token_secret=******&x=1";
+        QTest::newRow("alone and in a word") << "s" << "s: sign" << "******: sign";
+        QTest::newRow("line end") << "q7" << "secret q7" << "secret ******";
+        QTest::newRow("inside a token") << "q7" << "key=aq7b q7-x" << "key=aq7b q7-x";
+        QTest::newRow("seven letters whole") << "abc1234" << "k=abc1234;abc12345" << "k=******;abc12345";
+        QTest::newRow("eight letters anywhere") << "abcd5678" << "xabcd5678y" << "x******y";
+    }
+    void shortSecretsMaskedOnlyWhole()
+    {
+        QFETCH(QString, secret);
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        Log::registerSecret(secret);
+        Log::line(text);
+        QCOMPARE(m_captured, logged + u'\n');
+    }
+
     void emptySecretChangesNothing()
     {
         Log::registerSecret(QString());

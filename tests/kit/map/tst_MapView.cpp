@@ -11,6 +11,7 @@
 #include "support/ServiceHome.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -215,6 +216,42 @@ private slots:
         QCOMPARE(pixelAt(map, map.bounds().center() + QPointF(40, 40)), kit::geo::StateOutlines::landColor());
         // The attribution names the tiles' source while tiles are asked for.
         QVERIFY(!map.attribution().isEmpty());
+    }
+
+    // A tile of 5000 × 5000 pixels (a small file) is held at the side it is drawn at.
+    void largeTileIsHeldAtItsShownSize_data()
+    {
+        QTest::addColumn<bool>("downloaded"); // else handed over decoded
+        QTest::newRow("downloaded") << true;
+        QTest::newRow("handed over") << false;
+    }
+    void largeTileIsHeldAtItsShownSize()
+    {
+        QFETCH(bool, downloaded);
+        Serving s;
+        QVERIFY(s.start());
+        QImage huge(5000, 5000, QImage::Format_Mono);
+        huge.fill(1);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(huge.save(&buffer, "PNG"));
+        QVERIFY(png.size() < 1024 * 1024);
+        plenx::service::Fault answer;
+        answer.replaceBody = true;
+        answer.body = png;
+        s.server->setFault(QStringLiteral("tiles"), answer);
+        MapView map(QRectF(0, 0, 120, 120));
+        map.setZoomLevel(9);
+        map.setCenterCoordinate(kHarvard);
+        if (!downloaded)
+            map.setTileImage(9, 154, 189, huge);
+        QTRY_VERIFY_WITH_TIMEOUT(!map.isLoadingTiles(), kWait);
+        QCOMPARE(map.loadedVisibleTileCount(), map.visibleTileCount());
+        const int side = int(Mercator::kTileSize);
+        QCOMPARE(map.heldTileSize(9, 154, 189), QSize(side, side));
+        const qint64 tiles = map.visibleTileCount();
+        QVERIFY(kit::map::TileSource::downloader()->memoryUsage() <= tiles * side * side * 4);
     }
 
     void tileAddresses_data()

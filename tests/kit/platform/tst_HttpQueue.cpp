@@ -162,6 +162,10 @@ private slots:
             res.status = 404;
             res.set_content("<html>not here</html>", "text/html");
         });
+        s.Get("/status", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.get_param_value("code"));
+            res.set_content(R"({"error_code":21327})", "application/json");
+        });
         s.Get("/error", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("oops", "text/plain");
@@ -362,6 +366,10 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("404") << "/missing" << 404 << QByteArray("<html>not here</html>");
         QTest::newRow("500") << "/error" << 500 << QByteArray("oops");
+        // Qt files each under another error; every one is the server's answer all the same.
+        for (int code : {400, 401, 403, 409, 410, 503})
+            QTest::addRow("%d", code) << QStringLiteral("/status?code=%1").arg(code) << code
+                                      << QByteArray(R"({"error_code":21327})");
     }
     void httpErrorStatusIsAnAnswer()
     {

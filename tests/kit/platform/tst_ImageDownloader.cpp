@@ -12,9 +12,38 @@
 #include <map>
 #include <mutex>
 
+using kit::ImageDecoder;
 using kit::ImageDownloader;
+using kit::ImageFit;
 
 namespace {
+
+QByteArray encoded(const QImage& image, const char* format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+// A large picture in a small file: one bit a pixel for PNG, grey for JPEG.
+QByteArray large(const char* format, int w, int h)
+{
+    QImage image(w, h, qstrcmp(format, "png") == 0 ? QImage::Format_Mono : QImage::Format_Grayscale8);
+    image.fill(1);
+    return encoded(image, format, 10);
+}
+
+// An SVG drawing a local file by its path, as a hostile logo or photo would.
+QByteArray svgDrawing(const QString& localFile)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "width=\"40\" height=\"40\"><image x=\"0\" y=\"0\" width=\"40\" height=\"40\" "
+                          "href=\"%1\" xlink:href=\"%1\"/></svg>")
+        .arg(localFile)
+        .toUtf8();
+}
 
 QByteArray png(int w, int h, QRgb color)
 {
@@ -48,8 +77,18 @@ class TestImageDownloader : public QObject {
     Q_OBJECT
 
     testing::LoopbackServer m_server;
+    QTemporaryDir m_localDir;
+    QString m_localPicture; // a file of this machine that no picture from the network may draw
     std::mutex m_hitsMutex;
     std::map<std::string, int> m_hits;
+    std::map<std::string, std::string> m_bytes; // under m_hitsMutex
+
+    QUrl serve(const std::string& name, const QByteArray& bytes)
+    {
+        std::lock_guard lock(m_hitsMutex);
+        m_bytes[name] = bytes.toStdString();
+        return m_server.url(QStringLiteral("/bytes/") + QString::fromStdString(name));
+    }
 
     int hits(const QString& path)
     {
@@ -90,7 +129,19 @@ private slots:
             count(req);
             res.set_content("this is not a picture", "image/png");
         });
+        // Whatever the test put under that name, as a picture.
+        m_server.server.Get(R"(/bytes/(\w+))", [this, count](const httplib::Request& req, httplib::Response& res) {
+            count(req);
+            std::lock_guard lock(m_hitsMutex);
+            const std::string& b = m_bytes[req.matches[1]];
+            res.set_content(b, "image/png");
+        });
         QVERIFY(m_server.start());
+        QImage local(40, 40, QImage::Format_RGB32);
+        local.fill(Qt::magenta);
+        QVERIFY(m_localDir.isValid());
+        m_localPicture = m_localDir.filePath(QStringLiteral("local.png"));
+        QVERIFY(local.save(m_localPicture));
     }
     void cleanupTestCase() { m_server.stop(); }
 
@@ -288,6 +339,139 @@ private slots:
         QVERIFY(QFile::exists(dir + QString::fromLatin1(ImageDownloader::cacheKey(img(62, 60)))));
         downloader.clearDisk();
         QCOMPARE(downloader.diskUsage(), 0);
+    }
+
+    // Pictures from the network are read only as the formats the app expects, told by their
+    // content; anything else (an SVG drawing a local file above all) is no picture.
+    void onlyExpectedFormatsDecode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("decodes");
+        QImage red(12, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QTest::newRow("png") << encoded(red, "png") << true;
+        QTest::newRow("jpeg") << encoded(red, "jpeg") << true;
+        // Qt writes no GIF: a 1 × 1 red one, by hand.
+        QTest::newRow("gif") << QByteArray::fromHex("47494638396101000100800000ff000000000021f90401000000002c000000000100010000020244"
+                                                    "01003b")
+                             << true;
+        QTest::newRow("svg drawing a local file") << svgDrawing(m_localPicture) << false;
+        QTest::newRow("svg behind a png name") << QByteArray("<?xml version=\"1.0\"?>") + svgDrawing(m_localPicture) << false;
+        QTest::newRow("bmp") << encoded(red, "bmp") << false;
+        QTest::newRow("tiff") << encoded(red, "tiff") << false;
+        QTest::newRow("xpm") << encoded(red, "xpm") << false;
+        QTest::newRow("png header alone") << encoded(red, "png").left(16) << false;
+    }
+    void onlyExpectedFormatsDecode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, decodes);
+        QCOMPARE(!ImageDecoder::decode(bytes, ImageFit(), ImageDecoder::maxPixels()).isNull(), decodes);
+        // Through the downloader: nothing of the rest is shown or kept.
+        testing::TestHome home;
+        ImageDownloader downloader;
+        Result r;
+        downloader.fetch(serve("format", bytes), this, into(r));
+        QTRY_COMPARE(r.calls, 1);
+        QCOMPARE(!r.image.isNull(), decodes);
+        if (!decodes) {
+            QCOMPARE(downloader.diskUsage(), 0);
+            QVERIFY(downloader.cachedImage(serve("format", bytes)).isNull());
+        }
+    }
+    void svgFixtureDrawsTheLocalFile()
+    {
+        // The fixture is one every image plugin would draw: the local file's red comes through.
+        const QImage drawn = QImage::fromData(svgDrawing(m_localPicture));
+        if (drawn.isNull())
+            QSKIP("no SVG plugin here: nothing could draw the file anyway");
+        QCOMPARE(QColor(drawn.pixel(20, 20)), QColor(Qt::magenta));
+    }
+
+    // Decoded to the size asked for, never larger, never up, keeping the aspect.
+    void decodesToTheFit_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<bool>("cover");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("huge png, default") << QByteArray("png") << QSize(5000, 5000) << QSize() << false << QSize(2048, 2048);
+        QTest::newRow("huge jpeg, a tile") << QByteArray("jpeg") << QSize(5000, 5000) << QSize(256, 256) << false << QSize(256, 256);
+        QTest::newRow("wide, fitted") << QByteArray("png") << QSize(4000, 1000) << QSize(640, 640) << false << QSize(640, 160);
+        QTest::newRow("wide, covered") << QByteArray("jpeg") << QSize(4000, 1000) << QSize(278, 278) << true << QSize(1112, 278);
+        QTest::newRow("small stays") << QByteArray("png") << QSize(40, 10) << QSize(278, 278) << true << QSize(40, 10);
+        QTest::newRow("covers one side already") << QByteArray("png") << QSize(300, 100) << QSize(278, 278) << true << QSize(300, 100);
+    }
+    void decodesToTheFit()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, source);
+        QFETCH(QSize, box);
+        QFETCH(bool, cover);
+        QFETCH(QSize, decoded);
+        ImageFit fit;
+        if (box.isValid())
+            fit.box = box;
+        fit.cover = cover;
+        const QByteArray bytes = large(format.constData(), source.width(), source.height());
+        QVERIFY(bytes.size() < 1024 * 1024);
+        QCOMPARE(ImageDecoder::decode(bytes, fit, ImageDecoder::maxPixels()).size(), decoded);
+    }
+
+    // A picture past the pixel limit (a setting) is refused before it is decoded.
+    void pixelLimit_data()
+    {
+        QTest::addColumn<double>("limit");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("at its limit") << 5000.0 * 5000 << true;
+        QTest::newRow("a pixel over") << 5000.0 * 5000 - 1 << false;
+        QTest::newRow("broken setting keeps the default") << 0.0 << true;
+    }
+    void pixelLimit()
+    {
+        QFETCH(double, limit);
+        QFETCH(bool, shown);
+        testing::TestHome home;
+        home.writeUserSettings({{"maxImagePixels", limit}});
+        ImageDownloader downloader;
+        Result r;
+        const QUrl url = serve("limit", large("png", 5000, 5000));
+        downloader.fetch(url, this, into(r), ImageFit {QSize(320, 320)});
+        QTRY_COMPARE(r.calls, 1);
+        QCOMPARE(r.image.isNull(), !shown);
+        if (shown)
+            QCOMPARE(r.image.size(), QSize(320, 320));
+        QCOMPARE(downloader.diskUsage() > 0, shown);
+    }
+
+    // Waiters asking for different sizes share one download, each getting its own size.
+    void fitsShareOneDownload()
+    {
+        testing::TestHome home;
+        ImageDownloader downloader;
+        QObject a, b;
+        Result ra, rb, rc;
+        const QUrl url = m_server.url(QStringLiteral("/img?w=400&h=200"));
+        downloader.fetch(url, &a, into(ra), ImageFit {QSize(100, 100)});
+        downloader.fetch(url, &b, into(rb), ImageFit {QSize(40, 40), true});
+        downloader.fetch(url, &b, into(rc));
+        QTRY_COMPARE(rc.calls, 1);
+        QTRY_COMPARE(ra.calls, 1);
+        QTRY_COMPARE(rb.calls, 1);
+        QCOMPARE(ra.image.size(), QSize(100, 50));
+        QCOMPARE(rb.image.size(), QSize(80, 40));
+        QCOMPARE(rc.image.size(), QSize(400, 200));
+        QCOMPARE(hits(QStringLiteral("/img?w=400&h=200")), 1);
+        QCOMPARE(downloader.cachedImage(url, ImageFit {QSize(100, 100)}).size(), QSize(100, 50));
+        QVERIFY(downloader.cachedImage(url, ImageFit {QSize(10, 10)}).isNull());
+        // A size asked for later comes from the disk, decoded anew.
+        Result rd;
+        downloader.fetch(url, &a, into(rd), ImageFit {QSize(10, 10)});
+        QTRY_COMPARE(rd.calls, 1);
+        QCOMPARE(rd.image.size(), QSize(10, 5));
+        QCOMPARE(hits(QStringLiteral("/img?w=400&h=200")), 1);
+        QCOMPARE(downloader.pendingCount(), 0);
     }
 };
 

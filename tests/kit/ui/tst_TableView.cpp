@@ -1,6 +1,7 @@
 // Tables: only the rows in view hold cells, cells are reused, rows are deleted and edited.
 #include "kit/ui/Animation.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
@@ -80,7 +81,56 @@ QStringList texts(const QList<TableViewCell*>& cells)
     return list;
 }
 
+
+// How one row configures its cell.
+struct RowLook {
+    QString title;
+    QString detail;
+    QString picture;
+    TableViewCellAccessoryType accessory = TableViewCellAccessoryType::None;
+};
+
+// Rows of one style, each configured from its look; cells are reused across rows.
+class Looks : public TableViewDataSource {
+public:
+    TableViewCellStyle style = TableViewCellStyle::Default;
+    QList<RowLook> rows;
+    QList<TableViewCell*> created;
+
+    int tableViewNumberOfRowsInSection(TableView*, int) override { return int(rows.size()); }
+    TableViewCell* tableViewCellForRowAtIndexPath(TableView* t, const IndexPath& ip) override
+    {
+        TableViewCell* cell = t->dequeueReusableCellWithIdentifier(QStringLiteral("Look"));
+        if (!cell) {
+            cell = new TableViewCell(style, QStringLiteral("Look"));
+            created << cell;
+        }
+        configure(cell, rows[ip.row]);
+        return cell;
+    }
+    static void configure(TableViewCell* cell, const RowLook& look)
+    {
+        cell->textLabel()->setText(look.title);
+        if (Label* d = cell->detailTextLabel())
+            d->setText(look.detail);
+        cell->imageView()->setImage(look.picture.isEmpty() ? Image() : Image::named(look.picture));
+        if (cell->accessoryType() != look.accessory) // a data source sets it only when it changes
+            cell->setAccessoryType(look.accessory);
+    }
+};
+
+// The frames of a cell's standard views, for comparing two cells' layouts.
+QList<QRectF> standardFrames(TableViewCell* cell)
+{
+    QList<QRectF> frames{cell->contentView()->frame(), cell->textLabel()->frame(), cell->imageView()->frame()};
+    if (Label* d = cell->detailTextLabel())
+        frames << d->frame();
+    return frames;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(RowLook)
 
 class TestTableView : public QObject {
     Q_OBJECT
@@ -322,6 +372,75 @@ private slots:
         QVERIFY(subtitle.detailTextLabel()->frame().top() >= subtitle.textLabel()->frame().bottom());
         TableViewCell plain(TableViewCellStyle::Default, QString());
         QVERIFY(!plain.detailTextLabel());
+    }
+
+    // A reused cell shows the layout of its new row, whatever changed from the last one.
+    void reusedCellsAreLaidOutForTheirNewRow_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<RowLook>("from");
+        QTest::addColumn<RowLook>("to");
+        const RowLook shortTitle{QStringLiteral("2014年度"), QStringLiteral("第7名"), QString()};
+        const RowLook longTitle{QStringLiteral("麻省理工学院的历年排名"), QStringLiteral("第1名"), QString()};
+        const RowLook longDetail{QStringLiteral("软件更新"), QStringLiteral("版本: 10.20.300"), QString()};
+        const RowLook noDetail{QStringLiteral("数据更新"), QString(), QString()};
+        const RowLook pictured{QStringLiteral("用户反馈"), QStringLiteral("意见"), QStringLiteral("more_setting_feedback_icon.png")};
+        const RowLook arrow{QStringLiteral("关于我们"), QStringLiteral("简介"), QString(), TableViewCellAccessoryType::DisclosureIndicator};
+        const struct {
+            const char* name;
+            TableViewCellStyle style;
+        } styles[] = {{"default", TableViewCellStyle::Default}, {"value1", TableViewCellStyle::Value1},
+                      {"value2", TableViewCellStyle::Value2}, {"subtitle", TableViewCellStyle::Subtitle}};
+        for (const auto& st : styles) {
+            const int style = int(st.style);
+            QTest::addRow("%s: title grows", st.name) << style << shortTitle << longTitle;
+            QTest::addRow("%s: title shrinks", st.name) << style << longTitle << shortTitle;
+            QTest::addRow("%s: detail grows", st.name) << style << shortTitle << longDetail;
+            QTest::addRow("%s: detail goes", st.name) << style << longDetail << noDetail;
+            QTest::addRow("%s: detail comes", st.name) << style << noDetail << longDetail;
+            QTest::addRow("%s: picture comes", st.name) << style << shortTitle << pictured;
+            QTest::addRow("%s: picture goes", st.name) << style << pictured << longTitle;
+            QTest::addRow("%s: accessory comes", st.name) << style << longTitle << arrow;
+            QTest::addRow("%s: accessory goes", st.name) << style << arrow << longDetail;
+        }
+    }
+    void reusedCellsAreLaidOutForTheirNewRow()
+    {
+        QFETCH(int, style);
+        QFETCH(RowLook, from);
+        QFETCH(RowLook, to);
+        // One row in view at a time: scrolling down one row hands the first row's cell to the second.
+        m_table->setFrame(QRectF(0, 20, 320, 44));
+        Looks data;
+        data.style = TableViewCellStyle(style);
+        data.rows = {from, to};
+        m_table->setDataSource(&data);
+        m_table->reloadData();
+        TableViewCell* cell = m_table->cellForRowAtIndexPath({0, 0});
+        QVERIFY(cell);
+        QCoreApplication::processEvents(); // the first row settles in its own layout
+        m_table->setContentOffset(QPointF(0, 44));
+        QCOMPARE(m_table->cellForRowAtIndexPath({0, 1}), cell);
+        QCOMPARE(data.created.size(), 1);
+
+        TableViewCell fresh(TableViewCellStyle(style), QStringLiteral("Look"));
+        fresh.setFrame(cell->frame());
+        Looks::configure(&fresh, to);
+        fresh.setNeedsLayout();
+        fresh.layoutIfNeeded();
+        QCOMPARE(standardFrames(cell), standardFrames(&fresh));
+        QCOMPARE(cell->textLabel()->displayedLines(), fresh.textLabel()->displayedLines());
+
+        // Changed while it shows, it is marked for layout at once and laid out before it is drawn.
+        cell->textLabel()->setText(from.title);
+        QVERIFY(cell->needsLayout());
+        RowLook retitled = to;
+        retitled.title = from.title;
+        Looks::configure(&fresh, retitled);
+        fresh.setNeedsLayout();
+        fresh.layoutIfNeeded();
+        QTRY_VERIFY(!cell->needsLayout());
+        QCOMPARE(standardFrames(cell), standardFrames(&fresh));
     }
 
     void deletionFadesTheRowAndMovesTheRest_data()

@@ -60,7 +60,8 @@ SHSMultipartForm SHSMultipartForm::withTextFieldsAndFileFields(const QList<QPair
         b = "plenx" + QByteArray::number(QRandomGenerator::global()->generate64(), 36)
             + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
     SHSMultipartForm form;
-    form.contentType = "multipart/form-data; boundary=" + b;
+    form.boundary = b;
+    form.contentType = "multipart/form-data;boundary=" + b;
     qsizetype size = 0;
     for (const auto& [name, value] : textFields)
         size += 96 + name.size() * 3 + value.size() * 3;

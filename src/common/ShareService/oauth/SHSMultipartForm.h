@@ -10,7 +10,8 @@
 struct SHSMultipartForm {
     static constexpr const char* kBoundary = "75kdeale0a93jakaie22";
 
-    QByteArray contentType; // "multipart/form-data;boundary=..."
+    QByteArray boundary;
+    QByteArray contentType; // "multipart/form-data;boundary=<boundary>", no blank after the semicolon
     QByteArray body;
 
     static SHSMultipartForm withTextFieldsAndFileFields(const QList<QPair<QString, QString>>& textFields,

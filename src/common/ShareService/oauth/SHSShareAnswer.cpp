@@ -2,7 +2,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cmath>
 #include <optional>
 
@@ -41,6 +43,32 @@ std::optional<int> codeOf(const QJsonValue& value)
     return int(d);
 }
 
+// The codes by which each network says the token is no longer good: not issued or malformed,
+// expired, revoked by the user or the network, or no longer covering the call.
+//
+// Sina Weibo: 21301 authentication failed, 21314 token used, 21315 token expired, 21316 and 21317
+// token rejected, 21319 authorization revoked, 21327 token expired, 21332 access token invalid.
+bool isSinaTokenCode(std::optional<int> code)
+{
+    static constexpr int kCodes[] = {21301, 21314, 21315, 21316, 21317, 21319, 21327, 21332};
+    return code && std::find(std::begin(kCodes), std::end(kCodes), *code) != std::end(kCodes);
+}
+
+// Tencent Weibo: "errcode" 1 revoked token whatever "ret" says; with "ret" 3 (a failed
+// verification) also 3 no such token and 4 token timed out.
+bool isTencentTokenCode(std::optional<int> ret, std::optional<int> errcode)
+{
+    return errcode == 1 || (ret == 3 && (errcode == 3 || errcode == 4));
+}
+
+// QQ Zone: 100013 invalid, 100014 expired, 100015 revoked, 100016 failed verification, 100030
+// the user withdrew the permission the call needs.
+bool isQzoneTokenCode(std::optional<int> ret)
+{
+    static constexpr int kCodes[] = {100013, 100014, 100015, 100016, 100030};
+    return ret && std::find(std::begin(kCodes), std::end(kCodes), *ret) != std::end(kCodes);
+}
+
 struct SinaAnswer {
     bool ok = false;
     std::optional<int> code;
@@ -65,8 +93,7 @@ SHSShareVerdict SHSShareAnswer::sinaWeibo(const SHSShareReply& reply)
     const SinaAnswer answer = readSina(reply);
     if (answer.ok)
         return {true, false};
-    // Invalid, expired and timed-out tokens.
-    return {false, answer.code == 21332 || answer.code == 21327 || answer.code == 21315};
+    return {false, isSinaTokenCode(answer.code)};
 }
 
 SHSShareVerdict SHSShareAnswer::sinaWeiboFollow(const SHSShareReply& reply)
@@ -74,7 +101,7 @@ SHSShareVerdict SHSShareAnswer::sinaWeiboFollow(const SHSShareReply& reply)
     if (reply.transportFailed)
         return {};
     const SinaAnswer answer = readSina(reply);
-    return {answer.ok, !answer.ok && answer.code == 21332};
+    return {answer.ok, !answer.ok && isSinaTokenCode(answer.code)};
 }
 
 SHSShareVerdict SHSShareAnswer::tencentWeibo(const SHSShareReply& reply)
@@ -89,7 +116,7 @@ SHSShareVerdict SHSShareAnswer::tencentWeibo(const SHSShareReply& reply)
     const std::optional<int> code = codeOf(errcode);
     if (json.doc.isArray() || errcode.isUndefined() || code == 0)
         return {true, false};
-    return {false, code == 1};
+    return {false, isTencentTokenCode(codeOf(json.object().value(QStringLiteral("ret"))), code)};
 }
 
 SHSShareVerdict SHSShareAnswer::qqZone(const SHSShareReply& reply)
@@ -100,8 +127,8 @@ SHSShareVerdict SHSShareAnswer::qqZone(const SHSShareReply& reply)
     const std::optional<int> ret = codeOf(json.object().value(QStringLiteral("ret")));
     if (isSuccessStatus(reply.status) && json.doc.isObject() && ret == 0)
         return {true, false};
-    // Only 100013 says the token is no longer taken; other failures keep the binding.
-    return {false, ret == 100013};
+    // Other failures (a missing field, a busy server) keep the binding.
+    return {false, isQzoneTokenCode(ret)};
 }
 
 SHSShareVerdict SHSShareAnswer::renren(const SHSShareReply& reply)

@@ -51,9 +51,9 @@ private slots:
         QFETCH(QByteArray, file);
         const SHSMultipartForm form =
             SHSMultipartForm::withTextFieldsAndFileFields({{QStringLiteral("status"), text}}, {{QStringLiteral("pic"), file}});
-        QVERIFY(form.contentType.startsWith("multipart/form-data; boundary="));
-        const QByteArray b = form.contentType.mid(form.contentType.indexOf('=') + 1);
+        const QByteArray b = form.boundary;
         QVERIFY(!b.isEmpty());
+        QCOMPARE(form.contentType, QByteArray("multipart/form-data;boundary=" + b));
         QVERIFY(!text.toUtf8().contains(b));
         QVERIFY(!file.contains(b));
         QVERIFY(form.body.endsWith(QByteArray("--" + b + "--\r\n")));

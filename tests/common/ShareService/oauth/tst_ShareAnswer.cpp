@@ -58,6 +58,15 @@ private slots:
         row("21332 on 200", 200, R"({"error_code":21332})", false, true);
         row("21327 expired", 400, R"({"error":"expired_token","error_code":21327})", false, true);
         row("21315 token expired", 400, R"({"error":"token_expired","error_code":21315})", false, true);
+        // Every code by which the network says the token is no longer good.
+        row("21301 auth failed", 401, R"({"error":"auth faild!","error_code":21301})", false, true);
+        row("21314 token used", 400, R"({"error":"token_used","error_code":21314})", false, true);
+        row("21316 token revoked", 400, R"({"error":"token_revoked","error_code":21316})", false, true);
+        row("21317 token rejected", 400, R"({"error":"token_rejected","error_code":21317})", false, true);
+        row("21319 accessor revoked", 403, R"({"error":"accessor_was_revoked","error_code":21319})", false, true);
+        row("21321 unaudited app", 403, R"({"error":"applications over the unaudited use restrictions!","error_code":21321})",
+            false, false);
+        row("10023 rate limited", 403, R"({"error":"User requests out of rate limit!","error_code":10023})", false, false);
         row("20019 repeat", 200, R"({"error":"repeat content","error_code":20019})", false, false);
         row("error without code", 200, R"({"error":"busy"})", false, false);
         row("error_code 0", 200, R"({"error_code":0})", false, false);
@@ -75,7 +84,8 @@ private slots:
         columns();
         row("followed", 200, R"({"id":1,"screen_name":"美国留学-Plenx"})", true, false);
         row("21332", 401, R"({"error_code":21332})", false, true);
-        row("21327 keeps it", 400, R"({"error_code":21327})", false, false);
+        row("21327 expired", 400, R"({"error_code":21327})", false, true);
+        row("21319 revoked", 403, R"({"error_code":21319})", false, true);
         row("already followed", 403, R"({"error_code":20506})", false, false);
         commonFailures();
     }
@@ -90,6 +100,12 @@ private slots:
         row("errcode 1", 200, R"({"ret":3,"errcode":1,"msg":"token"})", false, true);
         row("errcode 1.0", 200, R"({"errcode":1.0})", false, true);
         row("errcode 4", 200, R"({"ret":4,"errcode":4,"msg":"dirty"})", false, false);
+        row("ret 3 errcode 3 no such token", 200, R"({"ret":3,"errcode":3,"msg":"access_token not exist"})", false, true);
+        row("ret 3 errcode 4 token timed out", 200, R"({"ret":3,"errcode":4,"msg":"access_token timeout"})", false, true);
+        row("ret 3 errcode 2 replayed", 200, R"({"ret":3,"errcode":2,"msg":"replay"})", false, false);
+        row("ret 3 errcode 9 signature", 200, R"({"ret":3,"errcode":9,"msg":"signature"})", false, false);
+        row("ret 1 errcode 3", 200, R"({"ret":1,"errcode":3,"msg":"param"})", false, false);
+        row("ret 3 errcode 4 on 401", 401, R"({"ret":3,"errcode":4})", false, false);
         row("errcode 1 on 401", 401, R"({"ret":3,"errcode":1})", false, false);
         row("errcode 0 on 500", 500, R"({"errcode":0})", false, false);
         row("errcode as text", 200, R"({"errcode":"0"})", false, false);
@@ -107,7 +123,13 @@ private slots:
         row("ret 0.0", 200, R"({"ret":0.0})", true, false);
         row("ret 100013", 200, R"({"ret":100013,"msg":"token"})", false, true);
         row("ret 100013 on 403", 403, R"({"ret":100013})", false, true);
+        row("ret 100014 expired", 200, R"({"ret":100014,"msg":"access token expired"})", false, true);
+        row("ret 100015 revoked", 200, R"({"ret":100015,"msg":"access token revoked"})", false, true);
+        row("ret 100016 verification failed", 200, R"({"ret":100016,"msg":"access token check failed"})", false, true);
+        row("ret 100030 permission withdrawn", 200, R"({"ret":100030,"msg":"no permission"})", false, true);
+        row("ret 100014 on 401", 401, R"({"ret":100014})", false, true);
         row("ret 100001", 200, R"({"ret":100001,"msg":"param"})", false, false);
+        row("ret -23 busy", 200, R"({"ret":-23,"msg":"busy"})", false, false);
         row("no ret", 200, R"({"msg":"ok"})", false, false);
         row("ret as text", 200, R"({"ret":"0"})", false, false);
         row("ret 0 on 500", 500, R"({"ret":0})", false, false);
@@ -129,6 +151,11 @@ private slots:
         row("error_msg only", 200, R"({"error_msg":"token"})", false, true);
         row("error only", 200, R"({"error":"invalid_token"})", false, true);
         row("error_code on 500", 500, R"({"error_code":2001})", false, true);
+        // The token codes: invalid and expired access tokens, and the older session keys.
+        row("2002 expired", 200, R"({"error_code":2002,"error_msg":"access token expired"})", false, true);
+        row("450 session expired", 200, R"({"error_code":450,"error_msg":"session key expired"})", false, true);
+        row("452 session invalid", 200, R"({"error_code":452,"error_msg":"session key invalid"})", false, true);
+        row("invalid_token on 401", 401, R"({"error":"invalid_token","error_description":"expired"})", false, true);
         row("object on 500", 500, R"({"result":1})", false, false);
         row("dropped midway with error_code", kDropped, R"({"error_code":2001})", false, false);
         commonFailures();
