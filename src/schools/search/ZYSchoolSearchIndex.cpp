@@ -3,6 +3,7 @@
 #include "kit/core/Plist.h"
 #include "kit/core/Resources.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QUrl>
 #include <QThreadPool>
@@ -210,6 +211,8 @@ QThreadPool& builders()
     static QThreadPool pool;
     static const bool single = [] {
         pool.setMaxThreadCount(1);
+        // A build still running when the application goes would outlive the tables it reads.
+        qAddPostRoutine([] { pool.waitForDone(); });
         return true;
     }();
     Q_UNUSED(single);
