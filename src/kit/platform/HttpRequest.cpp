@@ -32,7 +32,7 @@ constexpr double kDefaultTimeoutSeconds = 30.0;
 constexpr int kMaxRedirects = 10;
 // What Qt's network thread may take from the peer before the main thread has read and checked
 // it. Without a bound it reads on as fast as the peer sends while the main thread is busy.
-constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 // Errors that mean the exchange itself did not complete. HTTP error statuses (Qt's content and
 // server error ranges) are completed exchanges and reach requestFinished.
@@ -417,6 +417,9 @@ void HttpQueue::launch(HttpRequest* r)
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // HTTP/1.1 only: Qt's HTTP/2 flow control widens the peer's window as data arrives, not as it
+    // is read, so there the read buffer below would not hold a flooding peer back.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Asking for gzip ourselves turns Qt's own decoding off, so every compressed body takes the
     // same path (Inflater), including ones a server compresses unasked.
     request.setRawHeader("Accept-Encoding", "gzip, deflate");
