@@ -179,7 +179,7 @@ void registerShareEditorTourSteps()
         if (!decide(ctx, 2, QStringLiteral("approve"))
             || !postToServiceAdmin(ctx, QStringLiteral("/admin/sns/qzone/faults"),
                                    QJsonObject{{QStringLiteral("endpoint"), QStringLiteral("me")},
-                                               {QStringLiteral("delayMs"), 2000}})) {
+                                               {QStringLiteral("delayMs"), 4000}})) {
             ctx.fail(QStringLiteral("the local networks are not reachable"));
             return;
         }

@@ -251,7 +251,8 @@ private slots:
     {
         ZYShareEditViewController* editor = openFromHome();
         QVERIFY(editor);
-        SHSShareTimeout::setOverride(3);
+        // Long enough that a loaded machine still sees the panel before the deadline ends it.
+        SHSShareTimeout::setOverride(5);
         networks().setDecision(kServers.at(2), Networks::Decision::Approve);
         networks().setFault(kServers.at(2), QStringLiteral("me"), {0, {}, 60000});
         QVERIFY(m_driver.tap(toggleOf(editor, 2)));
