@@ -3,11 +3,15 @@
 #include "app/chrome/ZYScreenOpeners.h"
 #include "data/ZYAppDataController.h"
 #include "data/ZYDataController.h"
-#include "kit/ui/Font.h"
-#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "schools/ZYECNameCell.h"
 
 using namespace kit::ui;
+
+namespace {
+// The names wrap short of the disclosure indicator, as in the subscription list.
+const double kNameWidth = ZYECNameCell::labelWidthBesideAccessory(ZYECNameCell::kDisclosureAccessoryWidth);
+} // namespace
 
 ZYCollectedSchoolsViewController::ZYCollectedSchoolsViewController(QObject* parent)
     : ZYCollectedListViewController(QStringLiteral("学校"), QStringLiteral("collectedSchoolsTable"), kRowHeight, parent)
@@ -52,20 +56,27 @@ TableViewCell* ZYCollectedSchoolsViewController::tableViewCellForRowAtIndexPath(
                                                                                const IndexPath& indexPath)
 {
     const QString identifier = QStringLiteral("kShcoolTableViewCell");
-    TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    auto* cell = qobject_cast<ZYECNameCell*>(tableView->dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
-        cell = new TableViewCell(TableViewCellStyle::Subtitle, identifier);
+        cell = new ZYECNameCell(identifier);
+        cell->setLabelWidth(kNameWidth);
         cell->setSelectionStyle(TableViewCellSelectionStyle::Blue);
         cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
-        cell->textLabel()->setFont(Font::boldSystemFontOfSize(15));
-        cell->detailTextLabel()->setFont(Font::systemFontOfSize(14));
     }
     if (indexPath.row >= 0 && indexPath.row < m_schoolCollections.size()) {
         const ZYSchool& school = m_schoolCollections.at(indexPath.row);
-        cell->textLabel()->setText(school.E_Name);
-        cell->detailTextLabel()->setText(school.S_Name);
+        cell->setTopName(school.E_Name);
+        cell->setBottomName(school.S_Name);
     }
     return cell;
+}
+
+double ZYCollectedSchoolsViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_schoolCollections.size())
+        return kRowHeight;
+    const ZYSchool& school = m_schoolCollections.at(indexPath.row);
+    return ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(school.E_Name, school.S_Name, kNameWidth);
 }
 
 void ZYCollectedSchoolsViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)

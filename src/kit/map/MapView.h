@@ -73,6 +73,8 @@ public:
     MapAnnotation* selectedAnnotation() const;
     void selectAnnotation(MapAnnotation* annotation);
     void deselectAnnotation();
+    // Where the selected pin's callout shows, in bounds (null when none shows).
+    QRectF calloutFrame() const;
 
     // Tiles: an empty template shows the base layer alone.
     QString tileURLTemplate() const { return m_tileTemplate; }
@@ -101,6 +103,7 @@ public:
 
     // The whole map (base layer, tiles, pins, callout, attribution) into a painter, in points.
     void render(QPainter& painter);
+    QList<ui::CutText> cutTexts() const override;
 
 signals:
     void regionChanged();
@@ -133,6 +136,7 @@ private:
     void changed();
     QRectF pinRect(const Pin& pin) const;
     QRectF calloutRect(const Pin& pin) const;
+    double calloutTextWidth() const;
     int pinAt(const QPointF& p) const;
     void paintTiles(QPainter& painter, bool* covered);
     void paintPins(QPainter& painter);
