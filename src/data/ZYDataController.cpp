@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <memory>
 #include <sys/stat.h>
 
@@ -292,4 +293,93 @@ QList<ZYRankEdition> ZYDataController::getRankHistoryWithIndexID(qint32 indexID)
             out.append({q.getColumn(0).getInt(), q.getColumn(1).isNull() ? 0 : q.getColumn(1).getInt()});
         return out;
     });
+}
+
+namespace {
+
+struct FigureColumn {
+    const char* figure; // the "figure" key in the table
+    ZYDatedFigure ZYSchoolFigures::*member;
+};
+
+const FigureColumn kFigureColumns[] = {
+    {"tuition", &ZYSchoolFigures::tuition},
+    {"admission_rate", &ZYSchoolFigures::admissionRate},
+    {"sat", &ZYSchoolFigures::satAverage},
+    {"Life_Fear", &ZYSchoolFigures::livingCost},
+};
+
+} // namespace
+
+QList<ZYSchoolFigures> ZYDataController::getSchoolFiguresWithIndexIDs(const QList<qint32>& indexIDs)
+{
+    QList<qint32> keys;
+    QSet<qint32> seen;
+    for (qint32 id : indexIDs) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            keys << id;
+        }
+    }
+    if (keys.isEmpty())
+        return {};
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QList<ZYSchoolFigures>(), [&](SQLite::Database& db) {
+        // One statement for all the schools: each figure is a join on the table's key.
+        const bool dated = db.tableExists(ZYSchoolFigures::tableName().toStdString());
+        QString select = QStringLiteral("select s.*");
+        QString joins;
+        if (dated) {
+            int n = 0;
+            for (const FigureColumn& f : kFigureColumns) {
+                select += QStringLiteral(", f%1.value as fig%1_value, f%1.year as fig%1_year, f%1.source as fig%1_source").arg(n);
+                joins += QStringLiteral(" left join %1 f%2 on f%2.IndexID = s.IndexID and f%2.figure = '%3'")
+                             .arg(ZYSchoolFigures::tableName()).arg(n).arg(QLatin1String(f.figure));
+                ++n;
+            }
+        }
+        const QString sql = QStringLiteral("%1 from %2 s%3 where s.IndexID in (%4)")
+                                .arg(select, tableName(), joins, placeholders(keys.size()));
+        SQLite::Statement q(db, sql.toStdString());
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            q.bind(int(i + 1), keys[i]);
+        const SchoolColumns columns(q);
+        const zydata::Columns names(q);
+        QHash<qint32, ZYSchoolFigures> byID;
+        while (q.executeStep()) {
+            ZYSchoolFigures f = ZYSchoolFigures::fromSchool(columns.read(q));
+            if (dated) {
+                int n = 0;
+                for (const FigureColumn& c : kFigureColumns) {
+                    const QByteArray prefix = "fig" + QByteArray::number(n++);
+                    const QByteArray yearName = prefix + "_year", sourceName = prefix + "_source",
+                                     valueName = prefix + "_value";
+                    const QString year = zydata::text(q, names[yearName.constData()]);
+                    if (year.isNull())
+                        continue; // no row: the school row's own figure, undated
+                    ZYDatedFigure& d = f.*(c.member);
+                    d = ZYDatedFigure();
+                    d.year = year;
+                    d.source = zydata::text(q, names[sourceName.constData()]);
+                    const int v = names[valueName.constData()];
+                    if (!q.getColumn(v).isNull())
+                        d.value = q.getColumn(v).getDouble();
+                }
+            }
+            if (!byID.contains(f.school.IndexID))
+                byID.insert(f.school.IndexID, f);
+        }
+        QList<ZYSchoolFigures> out;
+        for (qint32 id : std::as_const(keys)) {
+            const auto it = byID.constFind(id);
+            if (it != byID.cend())
+                out << *it;
+        }
+        return out;
+    });
+}
+
+ZYSchoolFigures ZYDataController::getSchoolFiguresWithIndexID(qint32 indexID)
+{
+    const QList<ZYSchoolFigures> rows = getSchoolFiguresWithIndexIDs({indexID});
+    return rows.isEmpty() ? ZYSchoolFigures() : rows.first();
 }

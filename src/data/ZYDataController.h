@@ -1,6 +1,7 @@
 #pragma once
 #include "data/ZYRankEdition.h"
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolFigures.h"
 #include "data/ZYSchoolList.h"
 #include "kit/core/SerialExecutor.h"
 
@@ -54,6 +55,13 @@ public:
     // never ranked and for a catalogue without the table (an older download).
     QList<ZYRankEdition> getRankHistoryWithIndexID(qint32 indexID);
     static QString rankHistoryTableName(); // "usnews_rank_history"
+
+    // The school with its dated figures (see ZYSchoolFigures); school.IndexID 0 when no school
+    // has the key.
+    ZYSchoolFigures getSchoolFiguresWithIndexID(qint32 indexID);
+    // Several schools with their figures in one query, in the order of the keys; keys no school
+    // has are left out, a key given twice is read once (at its first place).
+    QList<ZYSchoolFigures> getSchoolFiguresWithIndexIDs(const QList<qint32>& indexIDs);
 
     // The current row of a statement over the school table, read by column name.
     static ZYSchool rsToSchool(const SQLite::Statement& row);

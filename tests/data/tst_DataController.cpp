@@ -81,6 +81,11 @@ private slots:
     void keyword_data();
     void keyword();
     void missingTableGivesEmptyResults();
+
+    void schoolFigures_data();
+    void schoolFigures();
+    void figuresWithoutTheirTableAreUndated();
+    void figuresOfSeveralSchoolsInOneStatement();
 };
 
 // Each row: the state on disk before launch, what ships, and what the launch leaves.
@@ -416,6 +421,125 @@ void tst_DataController::missingTableGivesEmptyResults()
     QVERIFY(store.getSchoolsWithKeyword(QStringLiteral("a")).isEmpty());
     QCOMPARE(store.getSchoolWithIndexID(1).IndexID, 0);
     QVERIFY(store.getSchoolNameWithSchoolID(1).isNull());
+}
+
+namespace {
+
+// The figure table as the catalogue builder writes it, with a few schools' rows.
+const char* const kFigureTable =
+    "CREATE TABLE school_figures (IndexID INTEGER NOT NULL, figure TEXT NOT NULL, value REAL, year TEXT NOT NULL,"
+    " source TEXT NOT NULL, PRIMARY KEY (IndexID, figure)) WITHOUT ROWID;"
+    // Ohio State: the school row still holds an in-state 2013 tuition the table corrects.
+    "INSERT INTO school_figures VALUES (1, 'tuition', 33502, '2020-21', 'College Scorecard 2022');"
+    "INSERT INTO school_figures VALUES (1, 'admission_rate', 0.6849, '2019-20', 'College Scorecard 2022');"
+    "INSERT INTO school_figures VALUES (1, 'sat', 1337, '2019-20', 'College Scorecard 2022');"
+    "INSERT INTO school_figures VALUES (1, 'Life_Fear', 11812, '2013-14', 'IPEDS 2013');"
+    // Percentile ranges only: dated, without an average.
+    "INSERT INTO school_figures VALUES (2, 'sat', NULL, '2013-14', 'IPEDS 2013');"
+    "INSERT INTO school_figures VALUES (2, 'tuition', 24160, '2018-19', 'IPEDS 2018');"
+    // A figure of a school the school table does not have.
+    "INSERT INTO school_figures VALUES (99, 'tuition', 1000, '2020-21', 'College Scorecard 2022');";
+
+Row figureSchool(int indexID, int tuition, const char* rate, const char* living)
+{
+    Row r{{QStringLiteral("IndexID"), indexID}, {QStringLiteral("tuition"), tuition},
+          {QStringLiteral("S_Name"), QStringLiteral("学校%1").arg(indexID)}};
+    if (rate)
+        r.insert(QStringLiteral("admission_rate"), QString::fromUtf8(rate));
+    if (living)
+        r.insert(QStringLiteral("Life_Fear"), QString::fromUtf8(living));
+    return r;
+}
+
+const QList<Row>& figureSchools()
+{
+    static const QList<Row> rows = {
+        figureSchool(1, 10037, "0.531", "11812美元/年"),
+        figureSchool(2, 0, nullptr, "9000美元/年"),
+        figureSchool(3, 45000, "0.25", "no figure"),
+    };
+    return rows;
+}
+
+// A figure as the test tables write it: value, then year and source where recorded; "-" none.
+QString shownFigure(const ZYDatedFigure& f)
+{
+    QString s = f.hasValue() ? QString::number(*f.value, 'g', 10) : QStringLiteral("-");
+    if (f.isDated())
+        s += u' ' + f.year + QStringLiteral(" / ") + f.source;
+    return s;
+}
+
+} // namespace
+
+void tst_DataController::schoolFigures_data()
+{
+    QTest::addColumn<int>("indexID");
+    QTest::addColumn<QString>("tuition");
+    QTest::addColumn<QString>("admissionRate");
+    QTest::addColumn<QString>("satAverage");
+    QTest::addColumn<QString>("livingCost");
+
+    QTest::newRow("every figure dated, the table over the school row")
+        << 1 << "33502 2020-21 / College Scorecard 2022" << "0.6849 2019-20 / College Scorecard 2022"
+        << "1337 2019-20 / College Scorecard 2022" << "11812 2013-14 / IPEDS 2013";
+    QTest::newRow("ranges without an average, rows missing for some figures")
+        << 2 << "24160 2018-19 / IPEDS 2018" << "-" << "- 2013-14 / IPEDS 2013" << "9000";
+    QTest::newRow("no rows: the school row's own figures, undated") << 3 << "45000" << "0.25" << "-" << "-";
+}
+
+void tst_DataController::schoolFigures()
+{
+    QFETCH(int, indexID);
+    testing::TestHome home;
+    fixtures::ShippedResources shipped;
+    fixtures::createCatalogue(shipped.file(QStringLiteral("plenx.db")), figureSchools(), QString::fromLatin1(kFigureTable));
+    const ZYSchoolFigures f = ZYDataController::sharedDataController().getSchoolFiguresWithIndexID(indexID);
+    QCOMPARE(f.school.IndexID, indexID);
+    QCOMPARE(f.school.S_Name, QStringLiteral("学校%1").arg(indexID));
+    QTEST(shownFigure(f.tuition), "tuition");
+    QTEST(shownFigure(f.admissionRate), "admissionRate");
+    QTEST(shownFigure(f.satAverage), "satAverage");
+    QTEST(shownFigure(f.livingCost), "livingCost");
+}
+
+void tst_DataController::figuresWithoutTheirTableAreUndated()
+{
+    testing::TestHome home;
+    fixtures::ShippedResources shipped;
+    fixtures::createCatalogue(shipped.file(QStringLiteral("plenx.db")), figureSchools());
+    auto& store = ZYDataController::sharedDataController();
+    const ZYSchoolFigures f = store.getSchoolFiguresWithIndexID(1);
+    QCOMPARE(f.school.IndexID, 1);
+    QCOMPARE(shownFigure(f.tuition), QStringLiteral("10037"));
+    QCOMPARE(shownFigure(f.admissionRate), QStringLiteral("0.531"));
+    QCOMPARE(shownFigure(f.satAverage), QStringLiteral("-"));
+    QCOMPARE(shownFigure(f.livingCost), QStringLiteral("11812"));
+    // A key no school has gives the empty record, as getSchoolWithIndexID does.
+    QCOMPARE(store.getSchoolFiguresWithIndexID(99).school.IndexID, 0);
+}
+
+void tst_DataController::figuresOfSeveralSchoolsInOneStatement()
+{
+    testing::TestHome home;
+    fixtures::ShippedResources shipped;
+    fixtures::createCatalogue(shipped.file(QStringLiteral("plenx.db")), figureSchools(), QString::fromLatin1(kFigureTable));
+    auto& store = ZYDataController::sharedDataController();
+    QStringList statements;
+    zydata::setStatementTrace([&](const QString& sql) {
+        if (sql.contains(ZYDataController::tableName()))
+            statements << sql;
+    });
+    const QList<ZYSchoolFigures> list = store.getSchoolFiguresWithIndexIDs({3, 99, 1, 3, 2});
+    zydata::setStatementTrace({});
+    QList<qint32> order;
+    for (const ZYSchoolFigures& f : list)
+        order << f.school.IndexID;
+    // The order asked for, not the table's; the unknown key left out, the repeated one read once.
+    QCOMPARE(order, (QList<qint32>{3, 1, 2}));
+    QCOMPARE(shownFigure(list.at(1).tuition), QStringLiteral("33502 2020-21 / College Scorecard 2022"));
+    QCOMPARE(statements.size(), 1);
+    QVERIFY(store.getSchoolFiguresWithIndexIDs({}).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_DataController)

@@ -1,10 +1,12 @@
 #include "data/ZYFileManager.h"
 #include "data/ZYImage.h"
+#include "data/ZYStudyCost.h"
 #include "data/ZYTop.h"
 #include "kit/core/Json.h"
 #include "support/TestHome.h"
 
 #include <QtTest>
+#include <cmath>
 
 Q_DECLARE_METATYPE(QList<qint32>)
 
@@ -33,6 +35,12 @@ private slots:
     void dictionaryFromTicketKeepsAbsentKeysOut();
     void backupMarkFollowsSystemVersion_data();
     void backupMarkFollowsSystemVersion();
+
+    void studyCost_data();
+    void studyCost();
+    void exchangeRateCaption_data();
+    void exchangeRateCaption();
+    void exchangeRateFromSettings();
 };
 
 void tst_Records::topFromDictionary_data()
@@ -194,6 +202,106 @@ void tst_Records::backupMarkFollowsSystemVersion()
     // Without a device backup both marks do nothing, and say so by succeeding.
     QVERIFY(ZYFileManager::addSkipBackupAttributeToItemAtURL(path));
     QVERIFY(ZYFileManager::addSkipBackupAttributeToItemAtURL_IOS5_0_1(path));
+}
+
+namespace {
+
+// A cost part as the test table writes it: dollars / yuan, or "暂无数据".
+QString shownPart(const ZYStudyCostPart& p)
+{
+    return p.known ? p.dollarsText() + QStringLiteral(" / ") + p.yuanText() : p.dollarsText();
+}
+
+ZYDatedFigure figure(double value, const char* year = "")
+{
+    ZYDatedFigure f;
+    if (!std::isnan(value))
+        f.value = value;
+    f.year = QString::fromUtf8(year);
+    return f;
+}
+
+} // namespace
+
+void tst_Records::studyCost_data()
+{
+    const double none = std::nan("");
+    QTest::addColumn<double>("tuition");
+    QTest::addColumn<double>("living");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("tuitionText");
+    QTest::addColumn<QString>("livingText");
+    QTest::addColumn<QString>("totalText");
+
+    QTest::newRow("MIT at 7.0") << 53450.0 << 17658.0 << 7.0 << "53450美元 / 约374150元" << "17658美元 / 约123606元"
+                                << "71108美元 / 约497756元";
+    // Each part rounds on its own and the total is their sum, so the yuan shown add up.
+    QTest::newRow("halves round up, the total adds the rounded parts")
+        << 1.0 << 1.0 << 7.5 << "1美元 / 约8元" << "1美元 / 约8元" << "2美元 / 约16元";
+    QTest::newRow("below a half rounds down") << 3.0 << 7.0 << 7.1234 << "3美元 / 约21元" << "7美元 / 约50元"
+                                              << "10美元 / 约71元";
+    QTest::newRow("a rate with more decimals than kept") << 10000.0 << 10000.0 << 7.12345 << "10000美元 / 约71235元"
+                                                          << "10000美元 / 约71235元" << "20000美元 / 约142470元";
+    QTest::newRow("fractional dollars round first") << 100.5 << 0.4 << 7.0 << "101美元 / 约707元" << "暂无数据"
+                                                    << "暂无数据";
+    QTest::newRow("no tuition: no total") << none << 17658.0 << 7.0 << "暂无数据" << "17658美元 / 约123606元" << "暂无数据";
+    QTest::newRow("no living costs: no total") << 33502.0 << none << 7.0 << "33502美元 / 约234514元" << "暂无数据"
+                                               << "暂无数据";
+    QTest::newRow("zero and negative are no figure") << 0.0 << -5.0 << 7.0 << "暂无数据" << "暂无数据" << "暂无数据";
+    QTest::newRow("an implausible rate falls back to the default") << 1000.0 << 1000.0 << 700.0 << "1000美元 / 约7000元"
+                                                                   << "1000美元 / 约7000元" << "2000美元 / 约14000元";
+}
+
+void tst_Records::studyCost()
+{
+    QFETCH(double, tuition);
+    QFETCH(double, living);
+    QFETCH(double, rate);
+    ZYSchoolFigures f;
+    f.tuition = figure(tuition, "2020-21");
+    f.livingCost = figure(living, "2013-14");
+    const ZYStudyCost cost = ZYStudyCost::estimate(f, ZYExchangeRate(rate, QStringLiteral("2026-12")));
+    QTEST(shownPart(cost.tuition), "tuitionText");
+    QTEST(shownPart(cost.living), "livingText");
+    QTEST(shownPart(cost.total), "totalText");
+    if (cost.tuition.known)
+        QCOMPARE(cost.tuition.year, QStringLiteral("2020-21"));
+    if (cost.living.known)
+        QCOMPARE(cost.living.year, QStringLiteral("2013-14"));
+    QVERIFY(cost.total.year.isEmpty());
+    QCOMPARE(cost.total.known, cost.tuition.known && cost.living.known);
+}
+
+void tst_Records::exchangeRateCaption_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("month") << 7.0 << "2026-12" << "按 2026年12月 汇率 1美元≈7.0人民币";
+    QTest::newRow("day, four decimals") << 7.1234 << "2026-12-31" << "按 2026年12月31日 汇率 1美元≈7.1234人民币";
+    QTest::newRow("single-digit month") << 7.25 << "2026-3" << "按 2026年3月 汇率 1美元≈7.25人民币";
+    QTest::newRow("unreadable date") << 7.1 << "last week" << "按汇率 1美元≈7.1人民币";
+    QTest::newRow("month 13") << 7.1 << "2026-13" << "按汇率 1美元≈7.1人民币";
+    // A broken rate takes the default with its own date, never a date that was not its own.
+    QTest::newRow("zero rate") << 0.0 << "2020-01" << "按 2026年12月 汇率 1美元≈7.0人民币";
+    QTest::newRow("not a number") << std::nan("") << "2020-01" << "按 2026年12月 汇率 1美元≈7.0人民币";
+}
+
+void tst_Records::exchangeRateCaption()
+{
+    QFETCH(double, rate);
+    QFETCH(QString, date);
+    QTEST(ZYExchangeRate(rate, date).caption(), "caption");
+}
+
+void tst_Records::exchangeRateFromSettings()
+{
+    testing::TestHome home;
+    QCOMPARE(ZYExchangeRate::fromSettings().caption(), ZYExchangeRate().caption());
+    home.writeUserSettings(QJsonObject{{QStringLiteral("usdToCnyRate"), 7.18}, {QStringLiteral("usdToCnyRateDate"), QStringLiteral("2027-01")}});
+    const ZYExchangeRate r = ZYExchangeRate::fromSettings();
+    QCOMPARE(r.caption(), QStringLiteral("按 2027年1月 汇率 1美元≈7.18人民币"));
+    QCOMPARE(r.toYuan(100), 718);
 }
 
 QTEST_GUILESS_MAIN(tst_Records)

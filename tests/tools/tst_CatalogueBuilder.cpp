@@ -121,7 +121,7 @@ void tst_CatalogueBuilder::brokenSourceFailsAndKeepsThePreviousFile_data()
 
     const QStringList files = {"ipeds_directory_2020.csv", "ipeds_stats_2013.csv", "ipeds_stats_2018.csv",
                                "names_zh_cscse.csv", "usnews_national_ranks.csv", "founding_years.csv",
-                               "us_states_zh.csv"};
+                               "us_states_zh.csv", "scorecard_2022.csv"};
     for (const QString& f : files)
         QTest::newRow(qPrintable(QStringLiteral("missing ") + f)) << f << true << QString() << f;
     QTest::newRow("directory without its state column")
@@ -129,6 +129,9 @@ void tst_CatalogueBuilder::brokenSourceFailsAndKeepsThePreviousFile_data()
         << "STABBR";
     QTest::newRow("rank list without the newest edition")
         << "usnews_national_ranks.csv" << false << "Name,2015,2014,2013,2012,2011\nHarvard University,2,2,1,1,1\n" << "2025";
+    QTest::newRow("scorecard without out-of-state tuition")
+        << "scorecard_2022.csv" << false << "UNITID,ADM_RATE,SAT_AVG,TUITIONFEE_IN\n166683,0.0726,1550,53450\n"
+        << "TUITIONFEE_OUT";
     QTest::newRow("empty register") << "names_zh_cscse.csv" << false << QString() << "names_zh_cscse.csv";
 }
 

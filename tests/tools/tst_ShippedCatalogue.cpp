@@ -31,6 +31,9 @@ private slots:
     void wellKnownSchools_data();
     void wellKnownSchools();
     void throughTheStore();
+    void datedFigures_data();
+    void datedFigures();
+    void figureTableAgreesWithTheSchoolTable();
     void acceptedAsADownloadedCatalogue();
 
 private:
@@ -318,6 +321,95 @@ void tst_ShippedCatalogue::throughTheStore()
     QVERIFY(store.getAllAreas().contains(QStringLiteral("马萨诸塞州")));
     QVERIFY(store.getCitiesByArea(QStringLiteral("马萨诸塞州")).contains(QStringLiteral("Cambridge")));
     ZYDataController::resetForTesting();
+}
+
+namespace {
+
+// A figure as the test table writes it: value, year and source; "-" where no source has it.
+QString shownFigure(const ZYDatedFigure& f)
+{
+    if (!f.isDated() && !f.hasValue())
+        return QStringLiteral("-");
+    QString s = f.hasValue() ? QString::number(*f.value, 'g', 10) : QStringLiteral("ranges");
+    return s + u' ' + f.year + QStringLiteral(" / ") + f.source;
+}
+
+} // namespace
+
+void tst_ShippedCatalogue::datedFigures_data()
+{
+    QTest::addColumn<int>("indexID");
+    QTest::addColumn<QString>("tuition");
+    QTest::addColumn<QString>("admissionRate");
+    QTest::addColumn<QString>("satAverage");
+    QTest::addColumn<QString>("livingCost");
+    QTest::addColumn<QString>("satText");
+
+    QTest::newRow("MIT") << 166683 << "53450 2020-21 / College Scorecard 2022" << "0.0726 2019-20 / College Scorecard 2022"
+                         << "1550 2019-20 / College Scorecard 2022" << "15522 2013-14 / IPEDS 2013" << "平均1550分";
+    // Public: the out-of-state tuition, not the in-state 11518 beside it (nor 2013's in-state 10037).
+    QTest::newRow("Ohio State") << 204796 << "33502 2020-21 / College Scorecard 2022"
+                                << "0.6849 2019-20 / College Scorecard 2022" << "1337 2019-20 / College Scorecard 2022"
+                                << "15442 2013-14 / IPEDS 2013" << "平均1337分";
+    QTest::newRow("Berkeley") << 110635 << "44066 2020-21 / College Scorecard 2022" << "0.1748 2019-20 / College Scorecard 2022"
+                              << "1437 2019-20 / College Scorecard 2022" << "20455 2013-14 / IPEDS 2013" << "平均1437分";
+    // Not in the Scorecard file: 2018's figures, 2013's living costs, no SAT in any source.
+    QTest::newRow("Marlboro") << 230940 << "40840 2018-19 / IPEDS 2018" << "0.59 2018-19 / IPEDS 2018" << "-"
+                              << "13480 2013-14 / IPEDS 2013" << "";
+    // The Scorecard has no average: 2013's percentile ranges, dated.
+    QTest::newRow("North Alabama") << 101879 << "20220 2020-21 / College Scorecard 2022"
+                                   << "0.8266 2019-20 / College Scorecard 2022" << "ranges 2013-14 / IPEDS 2013"
+                                   << "9855 2013-14 / IPEDS 2013" << "阅读 413-565，数学 433-530";
+    // Only 2013 has a tuition: a private school's published figure, no on-campus price.
+    QTest::newRow("Golden Gate") << 115083 << "14400 2013-14 / IPEDS 2013" << "-" << "-" << "-" << "";
+}
+
+void tst_ShippedCatalogue::datedFigures()
+{
+    QFETCH(int, indexID);
+    QFETCH(QString, satText);
+    testing::TestHome home;
+    ZYDataController::resetForTesting();
+    const ZYSchoolFigures f = ZYDataController::sharedDataController().getSchoolFiguresWithIndexID(indexID);
+    ZYDataController::resetForTesting();
+    QCOMPARE(f.school.IndexID, indexID);
+    QTEST(shownFigure(f.tuition), "tuition");
+    QTEST(shownFigure(f.admissionRate), "admissionRate");
+    QTEST(shownFigure(f.satAverage), "satAverage");
+    QTEST(shownFigure(f.livingCost), "livingCost");
+    // The school row's own columns say the same, as readers without the table see them.
+    QCOMPARE(f.school.tuition, f.tuition.hasValue() ? qint32(*f.tuition.value) : 0);
+    QCOMPARE(f.school.sat.isNull() ? QString() : f.school.sat, satText);
+    if (f.livingCost.hasValue())
+        QCOMPARE(f.school.Life_Fear, QStringLiteral("%1美元/年").arg(qint64(*f.livingCost.value)));
+}
+
+void tst_ShippedCatalogue::figureTableAgreesWithTheSchoolTable()
+{
+    QCOMPARE(columnsOf(*m_db, QStringLiteral("school_figures")).size(), 5);
+    // Every figure row belongs to a school, names a known figure and has a year and a source.
+    QCOMPARE(count(*m_db, "SELECT count(*) FROM school_figures WHERE IndexID NOT IN (SELECT IndexID FROM cmsware_publish_9)"
+                          " OR figure NOT IN ('tuition', 'admission_rate', 'sat', 'Life_Fear')"
+                          " OR year NOT GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]' OR source = ''"),
+             0);
+    // A figure in the school table has its row, and the other way round.
+    QCOMPARE(count(*m_db, "SELECT count(*) FROM cmsware_publish_9 s LEFT JOIN school_figures f ON f.IndexID = s.IndexID"
+                          " AND f.figure = 'tuition' WHERE (s.tuition > 0) <> (f.value IS NOT NULL)"
+                          " OR s.tuition <> coalesce(f.value, 0)"),
+             0);
+    for (const char* column : {"admission_rate", "sat", "Life_Fear"}) {
+        const std::string sql = std::string("SELECT count(*) FROM cmsware_publish_9 s LEFT JOIN school_figures f ON"
+                                            " f.IndexID = s.IndexID AND f.figure = '") + column
+            + "' WHERE (s." + column + " IS NULL) <> (f.IndexID IS NULL)";
+        QVERIFY2(count(*m_db, sql) == 0, column);
+    }
+    // The newest source wins: most schools' tuition and admission come from the Scorecard.
+    QVERIFY(count(*m_db, "SELECT count(*) FROM school_figures WHERE figure = 'tuition' AND year = '2020-21'") > 1400);
+    QVERIFY(count(*m_db, "SELECT count(*) FROM school_figures WHERE figure = 'admission_rate' AND year = '2019-20'") > 1300);
+    // No SAT text still carries the writing section where the Scorecard has an average.
+    QCOMPARE(count(*m_db, "SELECT count(*) FROM cmsware_publish_9 s JOIN school_figures f ON f.IndexID = s.IndexID"
+                          " AND f.figure = 'sat' WHERE f.value IS NOT NULL AND s.sat LIKE '%写作%'"),
+             0);
 }
 
 void tst_ShippedCatalogue::acceptedAsADownloadedCatalogue()

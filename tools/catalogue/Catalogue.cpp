@@ -161,6 +161,42 @@ QString canonicalStateName(QString zh)
     return zh;
 }
 
+// A figure's value with the academic year it describes and its source.
+struct Dated {
+    std::optional<double> value;
+    QString year;
+    QString source;
+    bool found = false;
+};
+
+// The sources' names and the years their figures describe.
+const QString kScorecard = QStringLiteral("College Scorecard 2022");
+const QString kIpeds2018 = QStringLiteral("IPEDS 2018");
+const QString kIpeds2013 = QStringLiteral("IPEDS 2013");
+const QString kScorecardTuitionYear = QStringLiteral("2020-21");
+const QString kScorecardAdmissionYear = QStringLiteral("2019-20");
+const QString kYear2018 = QStringLiteral("2018-19");
+const QString kYear2013 = QStringLiteral("2013-14");
+
+Dated dated(std::optional<double> value, const QString& year, const QString& source)
+{
+    return Dated{value, year, source, true};
+}
+
+// A fraction such as the Scorecard's ADM_RATE; "NULL" and "PrivacySuppressed" are no figure.
+bool readFraction(const QString& text, double* value)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < 0.0 || v > 1.0)
+        return false;
+    *value = v;
+    return true;
+}
+
+// "2019-20，College Scorecard": where a figure of the introduction comes from.
+QString provenance(const Dated& d) { return d.year + QStringLiteral("，") + d.source; }
+
 struct RankRow {
     QString name;
     QHash<int, QString> byEdition;
@@ -237,7 +273,9 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
     if (!s13.load(sourcePath(o, "ipeds_stats_2013.csv"), error)
         || !s13.require({"ID number", "Applicants total", "Admissions total", "Percent admitted - total",
                          "Tuition and fees, 2013-14", "Total enrollment", "Undergraduate enrollment",
-                         "Percent of total enrollment that are Nonresident Alien"}, error))
+                         "Percent of total enrollment that are Nonresident Alien",
+                         "Total price for in-state students living on campus 2013-14",
+                         "Total price for out-of-state students living on campus 2013-14"}, error))
         return false;
     QHash<qint64, qsizetype> s13Row;
     for (qsizetype i = 0; i < s13.rowCount(); ++i) {
@@ -249,7 +287,7 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
     CsvTable s18;
     if (!s18.load(sourcePath(o, "ipeds_stats_2018.csv"), error)
         || !s18.require({"UnitID", "Percent admitted - total", "Undergraduate enrollment",
-                         "Graduate enrollment", "Applicants total", "Published in-state tuition 2018-19"},
+                         "Graduate enrollment", "Applicants total", "Published out-of-state tuition and fees 2018-19"},
                         error))
         return false;
     QHash<qint64, qsizetype> s18Row;
@@ -257,6 +295,18 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
         qint64 id = 0;
         if (readNumber(s18.value(i, "UnitID"), &id))
             s18Row.insert(id, i);
+    }
+
+    // The newest figures: admission, SAT average and published tuition (out-of-state included).
+    CsvTable card;
+    if (!card.load(sourcePath(o, "scorecard_2022.csv"), error)
+        || !card.require({"UNITID", "ADM_RATE", "SAT_AVG", "TUITIONFEE_OUT"}, error))
+        return false;
+    QHash<qint64, qsizetype> cardRow;
+    for (qsizetype i = 0; i < card.rowCount(); ++i) {
+        qint64 id = 0;
+        if (readNumber(card.value(i, "UNITID"), &id))
+            cardRow.insert(id, i);
     }
 
     CsvTable founded;
@@ -473,44 +523,108 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
         if (foundYear.contains(id))
             row["foundtime"] = foundYear.value(id);
 
-        // Figures: the 2013 statistics, the 2018 ones where 2013 has none.
+        // Counts: the 2013 statistics, the 2018 ones where 2013 has none. Tuition, admission, SAT:
+        // the newest source that has them (Scorecard, then 2018, then 2013), each with its year.
         const qsizetype r13 = s13Row.value(id, -1);
         const qsizetype r18 = s18Row.value(id, -1);
-        qint64 total = -1, undergraduate = -1, applicants = -1, admitted = -1, tuition = -1;
-        double admission = -1.0;
+        const qsizetype rc = cardRow.value(id, -1);
+        qint64 total = -1, undergraduate = -1, applicants = -1, admitted = -1;
         int applicantsYear = 0;
-        if (r13 >= 0) {
-            readCount(s13.value(r13, "Total enrollment"), &total);
-            readCount(s13.value(r13, "Undergraduate enrollment"), &undergraduate);
-            readCount(s13.value(r13, "Applicants total"), &applicants);
-            readCount(s13.value(r13, "Admissions total"), &admitted);
-            readCount(s13.value(r13, "Tuition and fees, 2013-14"), &tuition);
-            if (applicants >= 0)
-                applicantsYear = 2013;
-            qint64 percent = -1;
-            if (applicants > 0 && admitted >= 0 && admitted <= applicants)
-                admission = double(admitted) / double(applicants);
-            else if (readCount(s13.value(r13, "Percent admitted - total"), &percent) && percent <= 100)
-                admission = percent / 100.0;
+        Dated tuition, admission, sat, living;
+        if (rc >= 0) {
+            qint64 fee = -1, score = -1;
+            double rate = 0;
+            // Out-of-state: what a student from abroad pays, at public universities too.
+            if (readCount(card.value(rc, "TUITIONFEE_OUT"), &fee) && fee > 0)
+                tuition = dated(double(fee), kScorecardTuitionYear, kScorecard);
+            if (readFraction(card.value(rc, "ADM_RATE"), &rate))
+                admission = dated(rate, kScorecardAdmissionYear, kScorecard);
+            if (readCount(card.value(rc, "SAT_AVG"), &score) && score >= 400 && score <= 1600)
+                sat = dated(double(score), kScorecardAdmissionYear, kScorecard);
         }
         if (r18 >= 0) {
             qint64 ug = -1, grad = -1, apps = -1, percent = -1, fee = -1;
             readCount(s18.value(r18, "Undergraduate enrollment"), &ug);
             readCount(s18.value(r18, "Graduate enrollment"), &grad);
             readCount(s18.value(r18, "Applicants total"), &apps);
-            readCount(s18.value(r18, "Published in-state tuition 2018-19"), &fee);
-            if (undergraduate < 0)
+            if (!tuition.found && readCount(s18.value(r18, "Published out-of-state tuition and fees 2018-19"), &fee)
+                && fee > 0)
+                tuition = dated(double(fee), kYear2018, kIpeds2018);
+            if (!admission.found && readCount(s18.value(r18, "Percent admitted - total"), &percent) && percent <= 100)
+                admission = dated(percent / 100.0, kYear2018, kIpeds2018);
+            if (r13 < 0) {
                 undergraduate = ug;
-            if (total < 0 && ug >= 0)
-                total = ug + std::max<qint64>(grad, 0);
-            if (applicants < 0 && apps >= 0) {
-                applicants = apps;
-                applicantsYear = 2018;
+                if (ug >= 0)
+                    total = ug + std::max<qint64>(grad, 0);
+                if (apps >= 0) {
+                    applicants = apps;
+                    applicantsYear = 2018;
+                }
             }
-            if (tuition < 0)
-                tuition = fee;
-            if (admission < 0 && readCount(s18.value(r18, "Percent admitted - total"), &percent) && percent <= 100)
-                admission = percent / 100.0;
+        }
+        if (r13 >= 0) {
+            readCount(s13.value(r13, "Total enrollment"), &total);
+            readCount(s13.value(r13, "Undergraduate enrollment"), &undergraduate);
+            readCount(s13.value(r13, "Applicants total"), &applicants);
+            readCount(s13.value(r13, "Admissions total"), &admitted);
+            if (applicants >= 0) {
+                applicantsYear = 2013;
+            } else if (r18 >= 0) {
+                qint64 apps = -1;
+                if (readCount(s18.value(r18, "Applicants total"), &apps)) {
+                    applicants = apps;
+                    applicantsYear = 2018;
+                }
+            }
+            if (r18 >= 0 && (total < 0 || undergraduate < 0)) {
+                qint64 ug = -1, grad = -1;
+                readCount(s18.value(r18, "Undergraduate enrollment"), &ug);
+                readCount(s18.value(r18, "Graduate enrollment"), &grad);
+                if (undergraduate < 0)
+                    undergraduate = ug;
+                if (total < 0 && ug >= 0)
+                    total = ug + std::max<qint64>(grad, 0);
+            }
+            qint64 percent = -1;
+            if (!admission.found) {
+                if (applicants > 0 && applicantsYear == 2013 && admitted >= 0 && admitted <= applicants)
+                    admission = dated(double(admitted) / double(applicants), kYear2013, kIpeds2013);
+                else if (readCount(s13.value(r13, "Percent admitted - total"), &percent) && percent <= 100)
+                    admission = dated(percent / 100.0, kYear2013, kIpeds2013);
+            }
+            // 2013 publishes in-state tuition only; the out-of-state figure is that plus the gap
+            // between the two on-campus prices, which differ by tuition alone.
+            qint64 fee = -1, priceIn = -1, priceOut = -1;
+            const bool hasFee = readCount(s13.value(r13, "Tuition and fees, 2013-14"), &fee);
+            const bool hasPrices =
+                readCount(s13.value(r13, "Total price for in-state students living on campus 2013-14"), &priceIn)
+                && readCount(s13.value(r13, "Total price for out-of-state students living on campus 2013-14"), &priceOut)
+                && priceOut >= priceIn;
+            if (!tuition.found && hasFee && fee > 0) {
+                if (hasPrices)
+                    tuition = dated(double(fee + priceOut - priceIn), kYear2013, kIpeds2013);
+                else if (control != 1) // a private school charges everyone the same
+                    tuition = dated(double(fee), kYear2013, kIpeds2013);
+            }
+            if (hasFee && priceIn > fee)
+                living = dated(double(priceIn - fee), kYear2013, kIpeds2013);
+            if (!sat.found) {
+                QStringList sections;
+                const QList<std::pair<const char*, QString>> parts = {
+                    {"Critical Reading", QStringLiteral("阅读")}, {"Math", QStringLiteral("数学")},
+                    {"Writing", QStringLiteral("写作")}};
+                for (const auto& [section, label] : parts) {
+                    qint64 low = -1, high = -1;
+                    const QString base = QStringLiteral("SAT %1 ").arg(QLatin1String(section));
+                    if (readCount(s13.value(r13, base + QLatin1String("25th percentile score")), &low)
+                        && readCount(s13.value(r13, base + QLatin1String("75th percentile score")), &high))
+                        sections << QStringLiteral("%1 %2-%3").arg(label).arg(low).arg(high);
+                }
+                if (!sections.isEmpty()) {
+                    sat = dated(std::nullopt, kYear2013, kIpeds2013);
+                    row["sat"] = sections.join(QStringLiteral("，"));
+                }
+            }
         }
         if (total >= 0)
             row["students"] = QStringLiteral("%1人").arg(total);
@@ -525,34 +639,25 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
                 ? QStringLiteral("不足1%")
                 : QStringLiteral("约%1人（%2%）").arg(count).arg(alienPercent);
         }
-        if (admission >= 0)
-            row["admission_rate"] = fraction(admission);
-        if (tuition >= 0)
-            row["tuition"] = tuition;
+        if (admission.found)
+            row["admission_rate"] = fraction(*admission.value);
+        if (tuition.found)
+            row["tuition"] = qint64(*tuition.value);
+        if (sat.found && sat.value)
+            row["sat"] = QStringLiteral("平均%1分").arg(qint64(*sat.value));
+        if (living.found)
+            row["Life_Fear"] = QStringLiteral("%1美元/年").arg(qint64(*living.value));
         if (applicants >= 0)
             row["Hits_Total"] = applicants;
-
-        qint64 living = -1;
-        if (r13 >= 0) {
-            qint64 price = -1, fee = -1;
-            if (readCount(s13.value(r13, "Total price for in-state students living on campus 2013-14"), &price)
-                && readCount(s13.value(r13, "Tuition and fees, 2013-14"), &fee) && price > fee) {
-                living = price - fee;
-                row["Life_Fear"] = QStringLiteral("%1美元/年").arg(living);
-            }
-            QStringList sat;
-            const QList<std::pair<const char*, QString>> parts = {
-                {"Critical Reading", QStringLiteral("阅读")}, {"Math", QStringLiteral("数学")},
-                {"Writing", QStringLiteral("写作")}};
-            for (const auto& [section, label] : parts) {
-                qint64 low = -1, high = -1;
-                const QString base = QStringLiteral("SAT %1 ").arg(QLatin1String(section));
-                if (readCount(s13.value(r13, base + QLatin1String("25th percentile score")), &low)
-                    && readCount(s13.value(r13, base + QLatin1String("75th percentile score")), &high))
-                    sat << QStringLiteral("%1 %2-%3").arg(label).arg(low).arg(high);
-            }
-            if (!sat.isEmpty())
-                row["sat"] = sat.join(QStringLiteral("，"));
+        const QList<std::pair<QString, const Dated*>> figureRows = {
+            {QStringLiteral("Life_Fear"), &living},
+            {QStringLiteral("admission_rate"), &admission},
+            {QStringLiteral("sat"), &sat},
+            {QStringLiteral("tuition"), &tuition},
+        };
+        for (const auto& [name, d] : figureRows) {
+            if (d->found)
+                out->figures << FigureEntry{id, name, d->value, d->year, d->source};
         }
 
         // Ranks.
@@ -588,12 +693,10 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
                 intro_s += QStringLiteral("，国际学生约占%1%").arg(alienPercent);
             intro_s += QStringLiteral("。");
         }
-        if (applicants > 0) {
-            intro_s += QStringLiteral("%1年共有%2人申请入学").arg(applicantsYear).arg(applicants);
-            if (admission >= 0)
-                intro_s += QStringLiteral("，录取率%1").arg(percentText(admission));
-            intro_s += QStringLiteral("。");
-        }
+        if (applicants > 0)
+            intro_s += QStringLiteral("%1年共有%2人申请入学。").arg(applicantsYear).arg(applicants);
+        if (admission.found)
+            intro_s += QStringLiteral("%1学年录取率%2。").arg(admission.year, percentText(*admission.value));
         if (current != kUnranked)
             intro_s += QStringLiteral("在%1年版U.S.News美国大学综合排名中位列第%2名。").arg(kNewestEdition).arg(current);
         row["Intro_s"] = intro_s;
@@ -627,18 +730,23 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
             figures += li(QStringLiteral("国际学生数"), row["international_studen"].toString());
         if (applicants > 0)
             figures += li(QStringLiteral("申请人数"), QStringLiteral("%1人").arg(applicants));
-        if (admission >= 0)
-            figures += li(QStringLiteral("录取率"), percentText(admission));
-        if (row["sat"].isValid())
-            figures += li(QStringLiteral("SAT成绩（25%-75%）"), row["sat"].toString());
+        if (admission.found)
+            figures += li(QStringLiteral("录取率"),
+                          QStringLiteral("%1（%2）").arg(percentText(*admission.value), provenance(admission)));
+        if (sat.found)
+            figures += li(sat.value ? QStringLiteral("SAT平均分") : QStringLiteral("SAT成绩（25%-75%）"),
+                          QStringLiteral("%1（%2）").arg(row["sat"].toString(), provenance(sat)));
         if (!figures.isEmpty())
             html += QStringLiteral("<h4>学生与招生</h4><ul>") + figures + QStringLiteral("</ul>");
-        if (tuition >= 0 || living >= 0) {
+        if (tuition.found || living.found) {
             html += QStringLiteral("<h4>费用</h4><ul>");
-            if (tuition >= 0)
-                html += li(QStringLiteral("学费"), QStringLiteral("%1美元/年").arg(tuition));
-            if (living >= 0)
-                html += li(QStringLiteral("生活费"), row["Life_Fear"].toString());
+            if (tuition.found)
+                html += li(QStringLiteral("学费（州外学生）"), QStringLiteral("%1美元/年（%2）")
+                                                            .arg(qint64(*tuition.value))
+                                                            .arg(provenance(tuition)));
+            if (living.found)
+                html += li(QStringLiteral("校内生活费"),
+                           QStringLiteral("%1（%2）").arg(row["Life_Fear"].toString(), provenance(living)));
             html += QStringLiteral("</ul>");
         }
         if (rank != rankOf.cend() && !rank->byEdition.isEmpty()) {
@@ -649,7 +757,7 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
             }
             html += QStringLiteral("</ul>");
         }
-        html += QStringLiteral("<p>数据来源：美国教育部IPEDS、U.S.News。</p>");
+        html += QStringLiteral("<p>数据来源：美国教育部College Scorecard（2022年版）、IPEDS（2013、2018）、U.S.News。</p>");
         row["Intro"] = html;
 
         out->rows << row;
@@ -668,6 +776,10 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
         for (int year : std::as_const(editions))
             out->rankHistory << RankHistoryEntry{id, year, r.byEdition.value(year).toInt()};
     }
+
+    std::sort(out->figures.begin(), out->figures.end(), [](const FigureEntry& a, const FigureEntry& b) {
+        return a.indexID != b.indexID ? a.indexID < b.indexID : a.figure < b.figure;
+    });
 
     std::sort(out->rows.begin(), out->rows.end(), [&](const SchoolRow& a, const SchoolRow& b) {
         const int letter = QString::compare(a.value("E_letter").toString(), b.value("E_letter").toString());

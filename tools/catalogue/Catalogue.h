@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace catalogue {
 
 // The columns of "cmsware_publish_9" in the school record's field order.
@@ -30,10 +32,23 @@ struct RankHistoryEntry {
     int rank = 0;
 };
 
+// One figure of a school with the academic year it describes and its source; the school column
+// it stands behind names it ("tuition", "admission_rate", "sat", "Life_Fear"). No value: the
+// source gives the figure only as text (the SAT percentile ranges).
+struct FigureEntry {
+    qint64 indexID = 0;
+    QString figure;
+    std::optional<double> value;
+    QString year;
+    QString source;
+};
+
 struct Catalogue {
     QList<SchoolRow> rows; // in stored order: E_letter, then English name, then IndexID
     // Every ranked school in every edition of the sources, by IndexID then edition.
     QList<RankHistoryEntry> rankHistory;
+    // Every dated figure, by IndexID then figure name.
+    QList<FigureEntry> figures;
     qint64 publishDate = 0;
     int withChineseName = 0;
     int ranked = 0;

@@ -102,6 +102,26 @@ bool writeCatalogue(const QString& path, const Catalogue& catalogue, const QStri
             history.clearBindings();
         }
 
+        // Each figure's value, the academic year it describes and its source, beside the school
+        // table whose columns keep their meaning for readers that know nothing of years.
+        db.exec("CREATE TABLE school_figures (IndexID INTEGER NOT NULL, figure TEXT NOT NULL, value REAL, "
+                "year TEXT NOT NULL, source TEXT NOT NULL, PRIMARY KEY (IndexID, figure)) WITHOUT ROWID");
+        SQLite::Statement figure(db, "INSERT INTO school_figures (IndexID, figure, value, year, source) "
+                                     "VALUES (?, ?, ?, ?, ?)");
+        for (const FigureEntry& f : catalogue.figures) {
+            figure.bind(1, static_cast<int64_t>(f.indexID));
+            figure.bind(2, f.figure.toStdString());
+            if (f.value)
+                figure.bind(3, *f.value);
+            else
+                figure.bind(3);
+            figure.bind(4, f.year.toStdString());
+            figure.bind(5, f.source.toStdString());
+            figure.exec();
+            figure.reset();
+            figure.clearBindings();
+        }
+
         SQLite::Statement insert(db, QStringLiteral("INSERT INTO cmsware_publish_9 (%1) VALUES (%2)")
                                          .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))
                                          .toStdString());
