@@ -49,6 +49,7 @@ public:
     void setZoomEnabled(bool enabled) { m_zoomEnabled = enabled; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
     void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
+    bool takesDrags(bool) const override { return m_scrollEnabled; }
     bool showsUserLocation() const { return m_showsUserLocation; }
     void setShowsUserLocation(bool shows) { m_showsUserLocation = shows; }
     // The callout title of the user's own location (no location source here: never drawn).

@@ -122,6 +122,9 @@ public:
     void setExclusiveTouch(bool on) { m_exclusiveTouch = on; }
     // A scroll view took over the touch that began in this view (it became a drag).
     virtual void touchesCancelled() {}
+    // Whether a finger dragging across this view moves what it shows (a scroll view with room
+    // that way, a map), so that a script's swipe can find it.
+    virtual bool takesDrags(bool /*horizontal*/) const { return false; }
 
     // The frame of `rect` (in this view's coordinates) in `other`'s coordinates (other: the window when null).
     QRectF convertRectToView(const QRectF& rect, const QWidget* other) const;
