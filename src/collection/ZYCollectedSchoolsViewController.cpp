@@ -2,20 +2,31 @@
 
 #include "app/chrome/ZYScreenOpeners.h"
 #include "data/ZYAppDataController.h"
+#include "data/ZYComparedSchools.h"
 #include "data/ZYDataController.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/NavigationController.h"
+#include "schools/ZYAddToCompare.h"
 #include "schools/ZYECNameCell.h"
 
 using namespace kit::ui;
 
 namespace {
-// The names wrap short of the disclosure indicator, as in the subscription list.
-const double kNameWidth = ZYECNameCell::labelWidthBesideAccessory(ZYECNameCell::kDisclosureAccessoryWidth);
+// The names wrap short of the compare button (the cell keeps 20 points beside an accessory view).
+const double kNameWidth =
+    ZYECNameCell::labelWidthBesideAccessory(ZYCollectedSchoolsViewController::kCompareButtonWidth + 20);
 } // namespace
 
 ZYCollectedSchoolsViewController::ZYCollectedSchoolsViewController(QObject* parent)
-    : ZYCollectedListViewController(QStringLiteral("学校"), QStringLiteral("collectedSchoolsTable"), kRowHeight, parent)
+    : ZYCollectedListViewController(QStringLiteral("学校"), QStringLiteral("collectedSchoolsTable"), kRowHeight, parent),
+      m_compare(new ZYAddToCompare(this))
 {
+    connect(m_compare, &ZYAddToCompare::changed, this, [this] {
+        m_compared = ZYComparedSchools::indexIDs();
+        if (tableView())
+            tableView()->reloadData();
+    });
 }
 
 ZYCollectedSchoolsViewController::~ZYCollectedSchoolsViewController() = default;
@@ -28,6 +39,7 @@ void ZYCollectedSchoolsViewController::viewWillAppear(bool)
 void ZYCollectedSchoolsViewController::updateSchoolCollections(bool hideWhenEmpty)
 {
     m_schoolCollections.clear();
+    m_compared = ZYComparedSchools::indexIDs();
     // One shared list for every row instead of a catalogue query per school.
     const ZYSchoolListSnapshot catalogue = ZYDataController::sharedDataController().schoolList();
     for (qint32 id : ZYAppDataController::dataController().allSchoolsMarked()) {
@@ -62,11 +74,23 @@ TableViewCell* ZYCollectedSchoolsViewController::tableViewCellForRowAtIndexPath(
         cell->setLabelWidth(kNameWidth);
         cell->setSelectionStyle(TableViewCellSelectionStyle::Blue);
         cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+        auto* compare = new Button(Button::Type::RoundedRect, QRectF(0, 0, kCompareButtonWidth, 28));
+        compare->setObjectName(QStringLiteral("compareButton"));
+        compare->titleLabel()->setFont(Font::systemFontOfSize(12));
+        connect(compare, &Control::touchUpInside, this, [this, compare] { compareRow(compare->tag()); });
+        cell->setAccessoryView(compare);
     }
     if (indexPath.row >= 0 && indexPath.row < m_schoolCollections.size()) {
         const ZYSchool& school = m_schoolCollections.at(indexPath.row);
         cell->setTopName(school.E_Name);
         cell->setBottomName(school.S_Name);
+        if (auto* compare = qobject_cast<Button*>(cell->accessoryView())) {
+            const QString title =
+                m_compared.contains(school.IndexID) ? QStringLiteral("查看对比") : QStringLiteral("加入对比");
+            compare->setTag(indexPath.row);
+            compare->setTitle(title);
+            compare->setAccessibilityLabel(title);
+        }
     }
     return cell;
 }
@@ -77,6 +101,17 @@ double ZYCollectedSchoolsViewController::tableViewHeightForRowAtIndexPath(TableV
         return kRowHeight;
     const ZYSchool& school = m_schoolCollections.at(indexPath.row);
     return ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(school.E_Name, school.S_Name, kNameWidth);
+}
+
+void ZYCollectedSchoolsViewController::compareRow(int row)
+{
+    if (row < 0 || row >= m_schoolCollections.size())
+        return;
+    const qint32 id = m_schoolCollections.at(row).IndexID;
+    if (m_compared.contains(id))
+        ZYAddToCompare::openComparison(collectionNavigation());
+    else
+        m_compare->add(id, tableView());
 }
 
 void ZYCollectedSchoolsViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)
