@@ -6,6 +6,7 @@
 #include "data/ZYDataController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "schools/ZYAddToCompare.h"
 #include "schools/ZYECNameCell.h"
