@@ -20,6 +20,8 @@
 #include "schools/ZYSchoolCompareTableView.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 using namespace kit::ui;
 
@@ -175,8 +177,11 @@ void ZYSchoolCompareViewController::showTable()
     m_scroll->setHidden(empty);
     m_toolbar->setHidden(empty);
     const double height = m_table->contentHeight();
-    m_legend->setFrame(QRectF(8, height + 4, m_scroll->bounds().width() - 16, kLegendHeight));
-    m_scroll->setContentSize(QSizeF(m_scroll->bounds().width(), height + 4 + kLegendHeight + 8));
+    // As tall as its lines: the legend takes three at 320 points.
+    const double legendWidth = m_scroll->bounds().width() - 16;
+    const double legendHeight = std::max(kLegendHeight, std::ceil(m_legend->sizeThatFits(QSizeF(legendWidth, 0)).height()));
+    m_legend->setFrame(QRectF(8, height + 4, legendWidth, legendHeight));
+    m_scroll->setContentSize(QSizeF(m_scroll->bounds().width(), height + 4 + legendHeight + 8));
     updateBars();
 }
 
