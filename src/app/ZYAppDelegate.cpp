@@ -333,13 +333,23 @@ int ZYAppDelegate::applicationMain(int argc, char** argv)
     if (!arguments.errors.isEmpty()) {
         for (const QString& e : arguments.errors)
             std::fprintf(stderr, "plenx: %s\n", e.toLocal8Bit().constData());
+        std::fprintf(stderr, "\n%s", kit::automation::LaunchArguments::usage().toLocal8Bit().constData());
         return 2;
+    }
+    if (arguments.help) {
+        std::fputs(kit::automation::LaunchArguments::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (arguments.version) {
+        std::printf("plenx %s\n", PLENX_BUNDLE_VERSION);
+        return 0;
     }
     kit::automation::prepareProcess(arguments);
     // Qt's and the web engine's own messages can quote addresses with tokens: they pass the
     // log's secret masking like every other line.
     kit::Log::installMessageHandler();
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.plenx.Plenx")); // the menu entry's id
     kit::automation::prepareApplication(arguments, app.arguments());
 
     // One window per home: a later launch hands its notification (or only a wish to be in

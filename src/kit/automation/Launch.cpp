@@ -42,7 +42,61 @@ void printLine(FILE* stream, const QString& line)
     std::fflush(stream);
 }
 
+// Qt's own command-line options (QGuiApplication, QApplication); the first group takes a value.
+bool isQtOption(const QString& arg, bool* takesValue)
+{
+    static const QStringList withValue{
+        QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"), QStringLiteral("-qwindowgeometry"), QStringLiteral("-geometry"),
+        QStringLiteral("-qwindowicon"), QStringLiteral("-qwindowtitle"), QStringLiteral("-title"),
+        QStringLiteral("-name"), QStringLiteral("-display"), QStringLiteral("-session"), QStringLiteral("-style"),
+        QStringLiteral("-stylesheet"), QStringLiteral("-qmljsdebugger")};
+    static const QStringList flags{QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
+                                   QStringLiteral("-nograb"), QStringLiteral("-dograb"), QStringLiteral("-sync")};
+    // Qt takes -style=NAME and the double-dash spellings too.
+    QString name = arg.startsWith(QLatin1String("--")) ? arg.mid(1) : arg;
+    const int eq = name.indexOf(QLatin1Char('='));
+    const bool inlineValue = eq > 0;
+    if (inlineValue)
+        name = name.left(eq);
+    if (withValue.contains(name)) {
+        *takesValue = !inlineValue;
+        return true;
+    }
+    *takesValue = false;
+    return !inlineValue && flags.contains(name);
+}
+
 } // namespace
+
+QString LaunchArguments::usage()
+{
+    return QStringLiteral(
+        "Usage: plenx [OPTION]...\n"
+        "Plenx: headlines, a catalogue of American universities and rankings for students who want to\n"
+        "study in the United States.\n"
+        "\n"
+        "Options:\n"
+        "  --tall                the 568-point screen instead of 480\n"
+        "  --scale N             draw each point as N pixels (0.5 to 4)\n"
+        "  --notification JSON   start as if from a push notification, e.g. '{\"IndexID\":12}'\n"
+        "  --tour DIR            write a picture of every screen into DIR, then exit\n"
+        "  --tour-only TEXT      with --tour: only the steps whose name contains TEXT\n"
+        "  --script FILE         drive the app with the commands in FILE, then exit\n"
+        "  --help                print this text and exit\n"
+        "  --version             print the version and exit\n"
+        "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are passed to Qt.\n"
+        "\n"
+        "Environment:\n"
+        "  PLENX_HOME                   keep documents, caches and preferences under this folder\n"
+        "  PLENX_SERVICE_URL            the content service's address (scheme, host and port)\n"
+        "  PLENX_RESOURCE_DIR           another resource folder than <bin>/../share/plenx\n"
+        "  PLENX_MAP_TILE_URL           the map's tile address template ({z}/{x}/{y}; empty: no tiles)\n"
+        "  PLENX_MAP_TILE_ATTRIBUTION   the credit shown for those tiles\n"
+        "  QT_SCALE_FACTOR              as --scale\n"
+        "\n"
+        "Exit status: 0 on success, 1 when a tour step or script line failed, 2 for a wrong command line.\n");
+}
 
 LaunchArguments LaunchArguments::parse(const QStringList& arguments)
 {
@@ -98,8 +152,18 @@ LaunchArguments LaunchArguments::parse(const QStringList& arguments)
             value(&out.tourOnly);
         } else if (arg == QLatin1String("--script")) {
             value(&out.scriptFile);
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            out.help = true;
+        } else if (arg == QLatin1String("--version")) {
+            out.version = true;
+        } else if (bool takesValue = false; isQtOption(arguments.at(i), &takesValue)) {
+            if (takesValue)
+                ++i;
+        } else if (arg.startsWith(QLatin1Char('-'))) {
+            out.errors.append(QStringLiteral("unknown option %1").arg(arg));
+        } else {
+            out.errors.append(QStringLiteral("unexpected argument \"%1\"").arg(arg));
         }
-        // Anything else is Qt's own (-platform, -style) or not ours to judge.
     }
     if (!out.tourDirectory.isEmpty() && !out.scriptFile.isEmpty())
         out.errors.append(QStringLiteral("--tour and --script cannot be combined"));

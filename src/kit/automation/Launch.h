@@ -15,6 +15,8 @@ namespace kit::automation {
 //   --tour DIR             write a picture of every screen into DIR, then exit
 //   --tour-only TEXT       only the tour steps whose name contains TEXT
 //   --script FILE          run the script against the app, then exit (0 when every line passed)
+//   --help, --version      print and exit 0
+// Qt's own options (-platform, -style, …) pass to Qt; anything else is an error, exit 2.
 struct LaunchArguments {
     bool tall = false;
     double scale = 0;          // 0: as the environment says
@@ -22,7 +24,12 @@ struct LaunchArguments {
     QString tourDirectory;
     QString tourOnly;
     QString scriptFile;
+    bool help = false;
+    bool version = false;
     QStringList errors;        // what could not be understood
+
+    // The text --help prints: options and environment settings.
+    static QString usage();
 
     static LaunchArguments parse(const QStringList& arguments);
     static LaunchArguments parse(int argc, char** argv);

@@ -1,5 +1,7 @@
 #include "kit/overlays/ProgressHUD.h"
 
+#include "kit/platform/ServiceProbe.h"
+
 #include "kit/overlays/OverlayStyle.h"
 #include "kit/overlays/OverlayTiming.h"
 #include "kit/overlays/OverlayView.h"
@@ -222,8 +224,9 @@ ProgressHUD* ProgressHUD::showTextNotice(QWidget* view, const QString& text, dou
 
 ProgressHUD* ProgressHUD::showNetworkFailureNotice(QWidget* view)
 {
+    // When the content service is the local one and it is not running, the notice says so.
     return showNotice(view, QStringLiteral("operation_fail.png"), QStringLiteral("请检查您的网络是否正常"),
-                      kNetworkFailureNoticeSeconds);
+                      kNetworkFailureNoticeSeconds, ServiceProbe::contentServiceNotice());
 }
 
 void ProgressHUD::setMode(Mode mode)

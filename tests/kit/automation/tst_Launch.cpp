@@ -83,6 +83,14 @@ private slots:
         QTest::newRow("empty value") << QStringList{"--script="} << false << 0.0 << "" << "" << "" << "--script needs a value";
         QTest::newRow("both runs") << QStringList{"--tour", "d", "--script", "f"} << false << 0.0 << "" << "d" << "f"
                                    << "cannot be combined";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << false << 0.0 << "" << "" << "" << "unknown option --bogus";
+        QTest::newRow("unknown option with value") << QStringList{"--bogus=1", "--tall"} << true << 0.0 << "" << "" << ""
+                                                   << "unknown option --bogus";
+        QTest::newRow("stray argument") << QStringList{"out"} << false << 0.0 << "" << "" << "" << "unexpected argument";
+        QTest::newRow("Qt's option with = value") << QStringList{"-style=fusion"} << false << 0.0 << "" << "" << "" << "";
+        QTest::newRow("Qt's option's value is not ours") << QStringList{"-qwindowtitle", "--tall"} << false << 0.0 << ""
+                                                         << "" << "" << "";
+        QTest::newRow("Qt's flag") << QStringList{"-reverse", "--tall"} << true << 0.0 << "" << "" << "" << "";
         QTest::newRow("Qt's own options pass") << QStringList{"-platform", "offscreen", "--tall"} << true << 0.0 << "" << ""
                                                << "" << "";
     }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -163,6 +164,36 @@ private slots:
         auto* picture = qobject_cast<QLabel*>(hud->customView());
         QVERIFY(picture);
         QVERIFY(!picture->pixmap().isNull());
+        hud->hide(false);
+    }
+
+    // Launched from the menu with the packaged service not running, the notice says that rather
+    // than blaming the network; a remote service is never probed.
+    void networkFailureNoticeNamesALocalServiceThatIsDown_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("local, down") << "127.0.0.1" << false << "本机内容服务（127.0.0.1:%1）未运行";
+        QTest::newRow("localhost, down") << "localhost" << false << "本机内容服务（localhost:%1）未运行";
+        QTest::newRow("local, answering") << "127.0.0.1" << true << "";
+        QTest::newRow("remote") << "192.0.2.1" << false << "";
+    }
+    void networkFailureNoticeNamesALocalServiceThatIsDown()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, listening);
+        QFETCH(QString, detail);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        if (!listening)
+            server.close();
+        testing::TestHome home;
+        home.writeUserSettings(QJsonObject{{"contentServiceBaseURL", QStringLiteral("http://%1:%2").arg(host).arg(port)}});
+        ProgressHUD* hud = ProgressHUD::showNetworkFailureNotice(&m_window);
+        QCOMPARE(hud->labelText(), QStringLiteral("请检查您的网络是否正常"));
+        QCOMPARE(hud->detailsLabelText(), detail.isEmpty() ? QString() : detail.arg(port));
         hud->hide(false);
     }
 
