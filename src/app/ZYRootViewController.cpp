@@ -250,11 +250,14 @@ void ZYRootViewController::requestFinished(kit::HttpRequest* request)
         delete reader;
 }
 
-void ZYRootViewController::requestFailed(kit::HttpRequest*)
+void ZYRootViewController::requestFailed(kit::HttpRequest* request)
 {
     if (m_hud)
         m_hud->hide(true);
-    auto* alert = new kit::AlertView(QString(), QStringLiteral("请检查您的网络是否正常"), this, QStringLiteral("确定"));
+    // An answer past the size limit came through the network fine: say what is wrong with it.
+    const QString message = request && request->tooLarge() ? QStringLiteral("内容过大，无法显示")
+                                                           : QStringLiteral("请检查您的网络是否正常");
+    auto* alert = new kit::AlertView(QString(), message, this, QStringLiteral("确定"));
     alert->setTag(kFailureAlertTag);
     showAlert(alert);
 }

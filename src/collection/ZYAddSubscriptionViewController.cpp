@@ -4,6 +4,7 @@
 #include "data/ZYDataController.h"
 #include "data/ZYTopDataController.h"
 #include "schools/ZYECNameCell.h"
+#include "schools/ZYSchoolCell.h"
 #include "schools/ZYSchoolSearchField.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
@@ -69,8 +70,11 @@ void ZYAddSubscriptionViewController::viewDidLoad()
         m_rows.append(i);
 
     // About 1,500 schools: the school center's search narrows them as the user types.
-    const double top = ZYSchoolSearchField::kHeight;
-    m_searchField = new ZYSchoolSearchField(QRectF(0, 0, root->bounds().width(), top));
+    // Inset as in the school center, so the field's edge and hint stand clear of the screen's.
+    constexpr double inset = ZYSchoolSearchField::kInset;
+    constexpr double fieldTop = 8;
+    const double top = fieldTop + ZYSchoolSearchField::kHeight;
+    m_searchField = new ZYSchoolSearchField(QRectF(inset, fieldTop, root->bounds().width() - 2 * inset, ZYSchoolSearchField::kHeight));
     m_searchField->setObjectName(QStringLiteral("addSubscriptionSearchField"));
     m_searchField->setAutoresizingMask(FlexibleWidth);
     connect(m_searchField, &ZYSchoolSearchField::keywordChanged, this, &ZYAddSubscriptionViewController::applyKeyword);
@@ -130,7 +134,16 @@ ZYAddSubscriptionViewController::Entry* ZYAddSubscriptionViewController::mutable
     return &m_entries[m_rows.at(row)];
 }
 
-int ZYAddSubscriptionViewController::tableViewNumberOfRowsInSection(TableView*, int) { return int(m_rows.size()); }
+bool ZYAddSubscriptionViewController::showsNoContentRow() const
+{
+    // A search that finds nothing says so; an empty list without one (nothing left to offer) stays blank.
+    return m_rows.isEmpty() && m_searchField && !m_searchField->keyword().trimmed().isEmpty();
+}
+
+int ZYAddSubscriptionViewController::tableViewNumberOfRowsInSection(TableView*, int)
+{
+    return showsNoContentRow() ? 1 : int(m_rows.size());
+}
 
 void ZYAddSubscriptionViewController::updateCheckButton(TableViewCell* cell, bool checked)
 {
@@ -144,6 +157,8 @@ void ZYAddSubscriptionViewController::updateCheckButton(TableViewCell* cell, boo
 
 TableViewCell* ZYAddSubscriptionViewController::tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& ip)
 {
+    if (showsNoContentRow())
+        return ZYSchoolCell::dequeueNoContentCell(table);
     const QString identifier = QString::fromLatin1(kCellIdentifier);
     auto* cell = static_cast<ZYECNameCell*>(table->dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
@@ -172,6 +187,8 @@ TableViewCell* ZYAddSubscriptionViewController::tableViewCellForRowAtIndexPath(T
 
 double ZYAddSubscriptionViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& ip)
 {
+    if (showsNoContentRow())
+        return ZYSchoolCell::kNoContentHeight;
     Entry* entry = mutableEntryAtRow(ip.row);
     if (!entry)
         return kFallbackRowHeight;

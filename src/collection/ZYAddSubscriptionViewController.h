@@ -44,6 +44,8 @@ public:
     // Shows the entries the search field's keyword finds (all of them while it is blank).
     void applyKeyword();
     ZYSchoolSearchField* searchField() const { return m_searchField; }
+    // Whether the list shows the school center's no-content row in place of schools.
+    bool showsNoContentRow() const;
 
     // State, for tests and the tour.
     const QList<Entry>& schools() const { return m_entries; }

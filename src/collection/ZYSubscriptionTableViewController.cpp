@@ -223,6 +223,9 @@ TableViewCell* ZYSubscriptionTableViewController::tableViewCellForRowAtIndexPath
         const Subscription& s = m_subscriptions.at(ip.row);
         cell->setTopName(topNameFor(s));
         cell->setBottomName(bottomNameFor(s));
+        // A school the catalogue lost has no detail to open: no arrow promising one.
+        if (!s.school)
+            cell->setAccessoryType(TableViewCellAccessoryType::None);
     }
     return cell;
 }
@@ -237,9 +240,14 @@ double ZYSubscriptionTableViewController::tableViewHeightForRowAtIndexPath(Table
 void ZYSubscriptionTableViewController::tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& ip)
 {
     table->deselectRowAtIndexPath(ip, true);
-    if (ip.row < 0 || ip.row >= m_subscriptions.size() || !m_subscriptions.at(ip.row).school)
+    if (ip.row < 0 || ip.row >= m_subscriptions.size())
         return;
-    ZYScreenOpeners::openSchoolDetail(m_subscriptions.at(ip.row).indexID, navigationController());
+    const Subscription& s = m_subscriptions.at(ip.row);
+    // All a lost school's row can still do is go.
+    if (!s.school)
+        confirmUnsubscribe(s.indexID);
+    else
+        ZYScreenOpeners::openSchoolDetail(s.indexID, navigationController());
 }
 
 QString ZYSubscriptionTableViewController::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView*,

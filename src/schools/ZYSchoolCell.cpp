@@ -4,6 +4,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/RemoteImageView.h"
 #include "kit/ui/RowHeightCache.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/Text.h"
 #include "schools/search/ZYSchoolLogo.h"
 #include "schools/search/ZYSchoolOrder.h"
@@ -113,4 +114,20 @@ void ZYSchoolCell::layoutSubviews()
     m_ranking->setFrame(QRectF(132, y, 24, 14));
     m_areaTitle->setFrame(QRectF(156, y, 42, 14));
     m_area->setFrame(QRectF(198, y, 120, 14));
+}
+
+TableViewCell* ZYSchoolCell::dequeueNoContentCell(TableView* table)
+{
+    const QString identifier = QString::fromLatin1(kNoContentIdentifier);
+    TableViewCell* cell = table ? table->dequeueReusableCellWithIdentifier(identifier) : nullptr;
+    if (!cell) {
+        cell = new TableViewCell(TableViewCellStyle::Default, identifier);
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        Label* l = cell->textLabel();
+        l->setFont(Font::systemFontOfSize(16));
+        l->setNumberOfLines(0);
+        l->setTextAlignment(TextAlignment::Center);
+        l->setText(QStringLiteral("没有匹配内容，建议减少筛选条件"));
+    }
+    return cell;
 }

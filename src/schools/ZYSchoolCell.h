@@ -9,6 +9,7 @@ namespace kit::ui {
 class Label;
 class RemoteImageView;
 class RowHeightCache;
+class TableView;
 } // namespace kit::ui
 
 // The school row of every school list: the logo, the English and Chinese names wrapped in 200
@@ -19,6 +20,7 @@ public:
     static constexpr double kNameWidth = 200;
     static constexpr double kNameFontSize = 16;
     static constexpr double kNoContentHeight = 60;
+    static constexpr const char* kNoContentIdentifier = "kSchoolTableViewCell-NoContent";
 
     ZYSchoolCell(kit::ui::TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent = nullptr);
     ~ZYSchoolCell() override;
@@ -31,6 +33,9 @@ public:
     static double cellHeightWithSchool(const ZYSchool& school);
     static double measureHeight(const ZYSchool& school); // without the cache
     static kit::ui::RowHeightCache& heightCache();
+    // The row a school list shows in place of its schools when a search or filter finds none:
+    // "没有匹配内容，建议减少筛选条件", kNoContentHeight high.
+    static kit::ui::TableViewCell* dequeueNoContentCell(kit::ui::TableView* table);
 
     kit::ui::RemoteImageView* sIconView() const { return m_icon; }
     kit::ui::Label* sEnglishNameLabel() const { return m_english; }

@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 using namespace kit::automation;
 using namespace kit::ui;
@@ -33,6 +34,8 @@ constexpr int kLoadMs = 15000;
 constexpr qint32 kRankedSchool = 204796;   // Ohio State University
 constexpr qint32 kUnrankedSchool = 222178; // Abilene Christian University
 constexpr qint32 kTuitionOnlySchool = 115083; // Golden Gate University: 2013's tuition, no living costs
+constexpr qint32 kClimbingSchool = 110662;  // University of California-Los Angeles
+constexpr qint32 kFallingSchool = 129020;   // University of Connecticut
 const QString kSchoolVerb = QStringLiteral("getNewsByPublishDateRangeForSchools");
 
 bool failAnswers(TourContext& ctx, const QString& verb)
@@ -236,6 +239,14 @@ void registerZYSchoolDetailTourSteps()
         if (!pushDetail(ctx, kRankedSchool, 3))
             return;
         ctx.shot(QStringLiteral("436-school-history-ranked"));
+        // Newest years at the top of the chart and at its bottom: the label finds room elsewhere.
+        for (const auto& [id, name] : {std::pair{kClimbingSchool, "436-school-history-ucla"},
+                                       std::pair{kFallingSchool, "436-school-history-uconn"}}) {
+            ctx.reset();
+            if (!pushDetail(ctx, id, 3))
+                return;
+            ctx.shot(QString::fromLatin1(name));
+        }
         ctx.reset();
         if (!pushDetail(ctx, kUnrankedSchool, 3))
             return;

@@ -30,7 +30,8 @@ void ZYSchoolFilterByKeyWordViewController::loadView()
     title->setText(QStringLiteral("按学校名称查找"));
     root->addSubview(title);
 
-    m_field = new ZYSchoolSearchField(QRectF(12, 42, 216, ZYSchoolSearchField::kHeight));
+    m_field = new ZYSchoolSearchField(QRectF(ZYSchoolSearchField::kInset, 42, root->bounds().width() - 2 * ZYSchoolSearchField::kInset,
+                                             ZYSchoolSearchField::kHeight));
     connect(m_field, &ZYSchoolSearchField::keywordChanged, this,
             [this](const QString& keyword) { m_dataSource.setKeyWord(keyword); });
     root->addSubview(m_field);

@@ -9,10 +9,6 @@
 
 using namespace kit::ui;
 
-namespace {
-const QString kNoContentIdentifier = QStringLiteral("kSchoolTableViewCell-NoContent");
-}
-
 ZYSchoolListViewController::ZYSchoolListViewController(const QString& cellIdentifier, bool noContentRow,
                                                        QObject* parent)
     : ViewController(parent), m_cellIdentifier(cellIdentifier), m_noContentRow(noContentRow)
@@ -113,19 +109,8 @@ int ZYSchoolListViewController::tableViewNumberOfRowsInSection(TableView*, int)
 
 TableViewCell* ZYSchoolListViewController::tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& indexPath)
 {
-    if (m_schools.isEmpty()) {
-        TableViewCell* cell = table->dequeueReusableCellWithIdentifier(kNoContentIdentifier);
-        if (!cell) {
-            cell = new TableViewCell(TableViewCellStyle::Default, kNoContentIdentifier);
-            cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-            Label* l = cell->textLabel();
-            l->setFont(Font::systemFontOfSize(16));
-            l->setNumberOfLines(0);
-            l->setTextAlignment(TextAlignment::Center);
-            l->setText(QStringLiteral("没有匹配内容，建议减少筛选条件"));
-        }
-        return cell;
-    }
+    if (m_schools.isEmpty())
+        return ZYSchoolCell::dequeueNoContentCell(table);
     auto* cell = qobject_cast<ZYSchoolCell*>(table->dequeueReusableCellWithIdentifier(m_cellIdentifier));
     if (!cell) {
         cell = new ZYSchoolCell(TableViewCellStyle::Default, m_cellIdentifier);

@@ -361,7 +361,6 @@ void ZYSchoolOverviewViewController::subscribe()
     }
     auto* alert = new kit::AlertView(QString(), QStringLiteral("取消订阅后，将不能收到该校最新动态，您确定取消吗?"), this,
                                      QString(), {QStringLiteral("确定"), QStringLiteral("取消")});
-    alert->setCancelButtonIndex(1);
     alert->setTag(kUnsubscribeAlertTag);
     alert->show();
 }

@@ -19,6 +19,8 @@ class ZYSchoolSearchField : public kit::ui::View {
 public:
     static constexpr double kFieldHeight = 31;
     static constexpr double kHeight = 56; // field and hint
+    // The margin the field keeps from its container's edges, wherever it is embedded.
+    static constexpr double kInset = 12;
 
     explicit ZYSchoolSearchField(const QRectF& frame = QRectF(0, 0, 240, kHeight), QWidget* parent = nullptr);
     ~ZYSchoolSearchField() override;

@@ -125,6 +125,19 @@ void registerSchoolThumbsTourSteps()
         }
         clearServiceFaults(ctx);
     });
+    Tour::registerStep(475, QStringLiteral("school-photos-empty"), [](TourContext& ctx) {
+        if (!setServiceFault(ctx, kVerb, QJsonObject{{"body", QStringLiteral("[]")}})) {
+            ctx.fail(QStringLiteral("the content service holds no answers"));
+            return;
+        }
+        ZYSchoolThumbsViewController* screen = pushPhotos(ctx);
+        if (screen && waitLoaded(ctx, screen)) {
+            if (!ctx.driver().waitForText(QStringLiteral("该学校暂时没有照片"), 3000))
+                ctx.fail(QStringLiteral("an empty photo answer does not say so"));
+            ctx.shot(QStringLiteral("475-school-photos-empty"));
+        }
+        clearServiceFaults(ctx);
+    });
     Tour::registerStep(480, QStringLiteral("photo-browser"), [](TourContext& ctx) {
         ZYSchoolThumbsViewController* screen = pushPhotos(ctx);
         if (!screen || !waitLoaded(ctx, screen) || screen->tickets().isEmpty())

@@ -7,6 +7,7 @@
 #include "kit/overlays/OverlayView.h"
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/photos/PhotoView.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "schools/ZYSchoolThumbsBrowser.h"
@@ -30,6 +31,18 @@ void ZYSchoolThumbsViewController::loadView()
     grid->setAutoresizingMask(FlexibleSize);
     root->addSubview(grid);
     m_thumbsView = grid;
+    // Over the grid but not in its way: drags still reach the grid behind it.
+    auto* empty = new Label(QRectF(0, 150, root->bounds().width(), 30));
+    empty->setObjectName(QStringLiteral("photosEmptyLabel"));
+    empty->setAutoresizingMask(FlexibleWidth);
+    empty->setText(QStringLiteral("该学校暂时没有照片"));
+    empty->setTextColor(Qt::white);
+    empty->setTextAlignment(TextAlignment::Center);
+    empty->setFont(Font::systemFontOfSize(17));
+    empty->setUserInteractionEnabled(false);
+    empty->setHidden(true);
+    root->addSubview(empty);
+    m_emptyLabel = empty;
 }
 
 void ZYSchoolThumbsViewController::viewDidLoad()
@@ -68,6 +81,7 @@ void ZYSchoolThumbsViewController::requestFinished(kit::HttpRequest* request)
     const QList<ZYImage> photos = ZYContentAnswers::parsePhotoList(request ? request->responseString() : QString());
     for (const ZYImage& photo : photos)
         m_tickets.prepend(photo);
+    m_answered = true;
     doneLoadingThumbsViewData();
 }
 
@@ -100,6 +114,8 @@ void ZYSchoolThumbsViewController::reloadThumbs()
         return;
     m_thumbsView->reloadData();
     m_thumbsView->setFooterViewChanged();
+    if (m_emptyLabel)
+        m_emptyLabel->setHidden(!m_answered || !m_tickets.isEmpty());
 }
 
 int ZYSchoolThumbsViewController::thumbsViewNumberOfThumbs(ZYThumbsView*)

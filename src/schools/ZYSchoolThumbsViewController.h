@@ -3,6 +3,7 @@
 #include "data/ZYSchool.h"
 #include "kit/platform/HttpRequest.h"
 #include "kit/photos/ThumbGridView.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/ViewController.h"
 #include "schools/ZYSchoolThumbsPhotoSource.h"
 #include "schools/ZYThumbsView.h"
@@ -34,6 +35,8 @@ public:
     const QList<ZYImage>& visibleTickets() const { return m_visibleTickets; }
     bool isLoading() const { return m_isLoading; }
     ZYThumbsView* thumbsView() const { return m_thumbsView; }
+    // "该学校暂时没有照片", shown over the grid once the service answered with no photo.
+    kit::ui::Label* emptyLabel() const { return m_emptyLabel; }
     ZYSchoolThumbsBrowser* browser() const { return m_browser; }
 
     void reloadTableViewDataSource(); // sends the photo request
@@ -73,6 +76,8 @@ private:
     QList<ZYImage> m_visibleTickets;
     bool m_isLoading = false;
     bool m_requested = false;
+    bool m_answered = false; // the service answered (a failure leaves only its notice)
     QPointer<ZYThumbsView> m_thumbsView;
+    QPointer<kit::ui::Label> m_emptyLabel;
     QPointer<ZYSchoolThumbsBrowser> m_browser;
 };

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace kit::ui;
 
@@ -14,6 +16,34 @@ const QColor kBlue(0x1f, 0x5f, 0xb4);
 const QColor kRed(0xc8, 0x1e, 0x1e);
 const QColor kGrid(0xdd, 0xdd, 0xdd);
 const QColor kAxisText(0x77, 0x77, 0x77);
+
+constexpr double kPointRadius = 2.5;
+constexpr double kLatestRadius = 4;
+constexpr double kLineWidth = 2;
+// Clearance kept between the label and anything drawn under it.
+constexpr double kClearance = 1.5;
+
+bool segmentMeetsRect(const QLineF& line, const QRectF& r)
+{
+    if (r.contains(line.p1()) || r.contains(line.p2()))
+        return true;
+    const QLineF edges[] = {{r.topLeft(), r.topRight()},
+                            {r.topRight(), r.bottomRight()},
+                            {r.bottomRight(), r.bottomLeft()},
+                            {r.bottomLeft(), r.topLeft()}};
+    for (const QLineF& edge : edges) {
+        if (line.intersects(edge, nullptr) == QLineF::BoundedIntersection)
+            return true;
+    }
+    return false;
+}
+
+double distanceToRect(const QPointF& p, const QRectF& r)
+{
+    const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+    const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+    return std::hypot(dx, dy);
+}
 
 qint32 niceCeiling(qint32 v)
 {
@@ -48,6 +78,7 @@ void ZYSchoolTimesPmChartView::setHistory(const QList<ZYRankEdition>& history)
     for (const ZYRankEdition& e : std::as_const(m_history))
         worst = std::max(worst, e.rank);
     m_axisMax = niceCeiling(std::max(worst, 5));
+    m_labelRectFor = QSizeF();
     update();
 }
 
@@ -90,6 +121,81 @@ ZYRankEdition ZYSchoolTimesPmChartView::latest() const
             return *it;
     }
     return {};
+}
+
+QString ZYSchoolTimesPmChartView::latestLabelText() const
+{
+    const ZYRankEdition newest = latest();
+    return QStringLiteral("%1年 第%2名").arg(newest.edition).arg(newest.rank);
+}
+
+QRectF ZYSchoolTimesPmChartView::latestLabelRect() const
+{
+    // The search is a few thousand tries: done once per history and size, not at every paint.
+    if (m_labelRectFor != bounds().size()) {
+        m_labelRect = placeLatestLabel();
+        m_labelRectFor = bounds().size();
+    }
+    return m_labelRect;
+}
+
+QRectF ZYSchoolTimesPmChartView::placeLatestLabel() const
+{
+    const ZYRankEdition newest = latest();
+    const QPointF at = pointFor(newest.edition, newest.rank);
+    const QSizeF text = sizeWithFont(latestLabelText(), Font::boldSystemFontOfSize(11));
+    const QSizeF size(text.width() + 8, text.height() + 2);
+
+    // What the label must leave visible, each widened by its own drawn thickness.
+    QList<QRectF> dots;
+    QList<QLineF> lines;
+    for (const QList<ZYRankEdition>& run : segments()) {
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            const QPointF c = pointFor(run.at(i).edition, run.at(i).rank);
+            const double r = (run.at(i).edition == newest.edition ? kLatestRadius + 0.75 : kPointRadius + 0.5) + kClearance;
+            dots.append(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+            if (i > 0)
+                lines.append(QLineF(pointFor(run.at(i - 1).edition, run.at(i - 1).rank), c));
+        }
+    }
+    const double lineMargin = kLineWidth / 2 + kClearance;
+    auto isClear = [&](const QRectF& box) {
+        for (const QRectF& dot : std::as_const(dots)) {
+            if (dot.intersects(box))
+                return false;
+        }
+        const QRectF grown = box.adjusted(-lineMargin, -lineMargin, lineMargin, lineMargin);
+        for (const QLineF& line : std::as_const(lines)) {
+            if (segmentMeetsRect(line, grown))
+                return false;
+        }
+        return true;
+    };
+
+    // Inside the plot, up to the title above and the view's right edge, nearest the point wins;
+    // among equals the first found (left and above first), which keeps the old place when free.
+    const QRectF p = plotRect();
+    const QRectF area(p.left(), p.top() - 6, bounds().right() - 2 - p.left(), p.height() + 6);
+    QRectF best;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (double y = area.top(); y + size.height() <= area.bottom(); y += 1) {
+        for (double x = area.left(); x + size.width() <= area.right(); x += 1) {
+            const QRectF box(QPointF(x, y), size);
+            const double d = distanceToRect(at, box);
+            if (d < bestDistance && isClear(box)) {
+                best = box;
+                bestDistance = d;
+            }
+        }
+    }
+    if (best.isNull()) {
+        // A line that leaves no room anywhere: beside the point, kept inside the plot.
+        best = QRectF(QPointF(at.x() - size.width() - 14, at.y() + 6), size);
+        if (best.bottom() > p.bottom())
+            best.moveBottom(at.y() - 6);
+        best.moveLeft(std::max(best.left(), p.left()));
+    }
+    return best;
 }
 
 void ZYSchoolTimesPmChartView::draw(QPainter& painter)
@@ -142,27 +248,23 @@ void ZYSchoolTimesPmChartView::draw(QPainter& painter)
         path.moveTo(pointFor(run.first().edition, run.first().rank));
         for (qsizetype i = 1; i < run.size(); ++i)
             path.lineTo(pointFor(run.at(i).edition, run.at(i).rank));
-        painter.setPen(QPen(kBlue, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(kBlue, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
         painter.setPen(QPen(Qt::white, 1));
         painter.setBrush(kBlue);
         for (const ZYRankEdition& e : run)
-            painter.drawEllipse(pointFor(e.edition, e.rank), 2.5, 2.5);
+            painter.drawEllipse(pointFor(e.edition, e.rank), kPointRadius, kPointRadius);
     }
 
     const ZYRankEdition newest = latest();
     const QPointF at = pointFor(newest.edition, newest.rank);
     painter.setPen(QPen(Qt::white, 1.5));
     painter.setBrush(kRed);
-    painter.drawEllipse(at, 4, 4);
-    const QString label = QStringLiteral("%1年 第%2名").arg(newest.edition).arg(newest.rank);
+    painter.drawEllipse(at, kLatestRadius, kLatestRadius);
+    const QString label = latestLabelText();
     const QFont font = Font::boldSystemFontOfSize(11);
-    const QSizeF size = sizeWithFont(label, font);
-    QRectF box(at.x() - size.width() - 14, at.y() + 6, size.width() + 8, size.height() + 2);
-    if (box.bottom() > p.bottom())
-        box.moveBottom(at.y() - 6);
-    box.moveLeft(std::max(box.left(), p.left()));
+    const QRectF box = latestLabelRect();
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 255, 255, 220));
     painter.drawRoundedRect(box, 3, 3);

@@ -28,6 +28,10 @@ public:
     QList<QList<ZYRankEdition>> segments() const;
     // The newest ranked edition (the labelled point); edition 0 when none.
     ZYRankEdition latest() const;
+    // Where the newest rank's label goes: as near its point as it can be without covering any
+    // point or piece of the line, so the latest years stay readable.
+    QRectF latestLabelRect() const;
+    QString latestLabelText() const;
 
 protected:
     void draw(QPainter& painter) override;
@@ -37,4 +41,8 @@ private:
     int m_firstEdition = 0;
     int m_lastEdition = 0;
     qint32 m_axisMax = 10;
+    mutable QRectF m_labelRect;
+    mutable QSizeF m_labelRectFor;
+
+    QRectF placeLatestLabel() const;
 };

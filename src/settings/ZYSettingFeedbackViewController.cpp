@@ -82,9 +82,12 @@ void ZYSettingFeedbackViewController::webViewDidFinishLoad(kit::WebView*) { load
 
 void ZYSettingFeedbackViewController::webViewDidFailLoadWithError(kit::WebView*, const kit::WebViewError& error)
 {
-    loadingEnded();
-    if (error.code == kit::WebViewError::Cancelled)
-        return; // the user went on to another page
+    if (error.code == kit::WebViewError::Cancelled) {
+        loadingEnded(); // the user went on to another page
+        return;
+    }
+    // The loading panel stays over the page that never came, which takes no touches; the back
+    // button still leads away.
     QWidget* host = view()->window();
     if (!qobject_cast<Window*>(host))
         host = Window::keyWindow();

@@ -7,7 +7,7 @@
 class LoadingView;
 
 // "用户反馈": the portal's feedback form in a web view, loaded afresh each time; the loading panel
-// shows while a page loads, and a page that fails gives the network notice.
+// shows while a page loads, and stays with the network notice when the page fails.
 class ZYSettingFeedbackViewController : public kit::ui::ViewController, public kit::WebViewDelegate {
     Q_OBJECT
 public:

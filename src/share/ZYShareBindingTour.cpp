@@ -174,6 +174,7 @@ void registerShareBindingTour()
     }
 
     Tour::registerStep(707, QStringLiteral("share-binding-notices"), [](TourContext& ctx) {
+        settleLaunchChecks(ctx); // run alone, the launch's update alert would cover the notices
         ZYShareBindingViewController* screen = pushScreen(ctx);
         // The request-token step held: "加载中".
         if (fault(ctx, 1, QStringLiteral("request_token"), 0, 3000)) {
@@ -190,16 +191,26 @@ void registerShareBindingTour()
             const char* title;
             const char* shot;
         };
+        // "page": the authorization page does not load; its screen stays with the network
+        // notice until the user cancels.
         const Case cases[] = {{3, "approve", "用户授权成功", "707-share-binding-success"},
                               {2, "deny", "用户授权取消", "707-share-binding-cancelled"},
-                              {3, "fail", "用户授权失败", "707-share-binding-failed"}};
+                              {3, "wrong-state", "用户授权失败", "707-share-binding-failed"},
+                              {3, "page", "用户授权取消", "707-share-binding-page-cancelled"}};
         for (const Case& c : cases) {
-            const bool arranged = QLatin1String(c.decision) == QLatin1String("fail")
-                ? fault(ctx, c.row, QStringLiteral("authorize"), 503, 0)
-                : decide(ctx, c.row, QString::fromLatin1(c.decision));
+            const bool pageFails = QLatin1String(c.decision) == QLatin1String("page");
+            const bool arranged = pageFails ? fault(ctx, c.row, QStringLiteral("authorize"), 503, 0)
+                                            : decide(ctx, c.row, QString::fromLatin1(c.decision));
             if (!arranged)
                 continue;
             screen->tableView()->tapRowAtIndexPath(IndexPath{0, c.row});
+            if (pageFails) {
+                if (!ctx.driver().waitForText(QStringLiteral("请检查您的网络是否正常"), kLoadMs) || !authorizationPage(ctx))
+                    ctx.fail(QStringLiteral("a failed authorization page left its screen or gave no notice"));
+                ctx.settle(300);
+                ctx.shot(QStringLiteral("707-share-binding-page-failed"));
+                cancelPage(ctx);
+            }
             const QString title = QString::fromUtf8(c.title);
             if (!ctx.driver().waitFor([screen, title] { return screen->loadingView() && screen->loadingView()->title() == title; },
                                       kLoadMs))

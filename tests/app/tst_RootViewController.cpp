@@ -455,16 +455,22 @@ private slots:
         QTest::addColumn<QString>("answer"); // empty: the service's own
         QTest::addColumn<bool>("drop");
         QTest::addColumn<bool>("reader");
-        QTest::addColumn<bool>("failureAlert");
-        QTest::newRow("published") << 12 << QString() << false << true << false;
-        QTest::newRow("0 asks, none") << 0 << QString() << false << false << false;
+        QTest::addColumn<QString>("failureAlert"); // its message; empty: none
+        const QString network = QStringLiteral("请检查您的网络是否正常");
+        QTest::newRow("published") << 12 << QString() << false << true << QString();
+        QTest::newRow("0 asks, none") << 0 << QString() << false << false << QString();
         QTest::newRow("count 2") << 12 << R"({"count":2,"top":{"topIndexID":12,"topTitle":"t","topContent":"c"}})" << false
-                                 << false << false;
+                                 << false << QString();
         QTest::newRow("count as text") << 12 << R"({"count":"1","top":{"topIndexID":12,"topTitle":"t","topContent":"c"}})"
-                                       << false << true << false;
-        QTest::newRow("invalid item") << 12 << R"({"count":1,"top":{"topIndexID":12}})" << false << false << false;
-        QTest::newRow("not JSON") << 12 << "<html>busy</html>" << false << false << false;
-        QTest::newRow("no answer") << 12 << QString() << true << false << true;
+                                       << false << true << QString();
+        QTest::newRow("invalid item") << 12 << R"({"count":1,"top":{"topIndexID":12}})" << false << false << QString();
+        QTest::newRow("not JSON") << 12 << "<html>busy</html>" << false << false << QString();
+        QTest::newRow("no answer") << 12 << QString() << true << false << network;
+        // Past the answer limit (8 MiB) the network is not to blame.
+        QTest::newRow("over the answer limit")
+            << 12 << QStringLiteral("{\"count\":1,\"top\":{\"topIndexID\":12,\"topTitle\":\"t\",\"topContent\":\"")
+                         + QString(9 << 20, QLatin1Char('x')) + QStringLiteral("\"}}")
+            << false << false << QStringLiteral("内容过大，无法显示");
     }
     void pushedHeadline()
     {
@@ -472,7 +478,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, drop);
         QFETCH(bool, reader);
-        QFETCH(bool, failureAlert);
+        QFETCH(QString, failureAlert);
         QJsonObject item{{"topIndexID", 12}, {"topTitle", QStringLiteral("推送的头条")}, {"topContent", "<p>正文</p>"},
                          {"SchoolID", "7"}};
         QCOMPARE(m_app.server->publishHeadline(item), 12);
@@ -524,10 +530,10 @@ private slots:
             QCOMPARE(m_app.nav()->viewControllers().size(), 1);
         }
         kit::AlertView* alert = root->lastAlert();
-        QCOMPARE(alert != nullptr, failureAlert);
-        if (failureAlert) {
+        QCOMPARE(alert != nullptr, !failureAlert.isEmpty());
+        if (alert) {
             QVERIFY(alert->title().isEmpty());
-            QCOMPARE(alert->message(), QStringLiteral("请检查您的网络是否正常"));
+            QCOMPARE(alert->message(), failureAlert);
             QCOMPARE(alert->numberOfButtons(), 1);
             QCOMPARE(alert->buttonTitleAtIndex(0), QStringLiteral("确定"));
         }

@@ -167,6 +167,44 @@ private slots:
         QCOMPARE(add->entryAtRow(rowOf(add, m_yale))->checked, std::optional<bool>(true));
     }
 
+    void aSearchWithoutMatchSaysSo_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<bool>("finds");
+        QTest::newRow("no school of that name") << "Qzxqzx" << false;
+        QTest::newRow("blanks only: every school") << "   " << true;
+        QTest::newRow("a name") << "Yale" << true;
+    }
+    void aSearchWithoutMatchSaysSo()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(bool, finds);
+        auto* add = pushAdd();
+        // The field keeps the school center's margins, its hint clear of the screen's edge.
+        const QRectF field = add->searchField()->frame();
+        QCOMPARE(field.left(), ZYSchoolSearchField::kInset);
+        QCOMPARE(add->view()->bounds().width() - field.right(), ZYSchoolSearchField::kInset);
+        QVERIFY(add->tableView()->frame().top() >= field.bottom());
+
+        add->searchField()->setKeyword(keyword);
+        TableView* table = add->tableView();
+        table->layoutIfNeeded();
+        QCOMPARE(add->showsNoContentRow(), !finds);
+        if (finds) {
+            QVERIFY(table->numberOfRowsInSection(0) >= 1);
+            QVERIFY(add->entryAtRow(0));
+            return;
+        }
+        QCOMPARE(table->numberOfRowsInSection(0), 1);
+        TableViewCell* cell = table->cellForRowAtIndexPath(IndexPath{0, 0});
+        QVERIFY(cell);
+        QCOMPARE(cell->textLabel()->text(), QStringLiteral("没有匹配内容，建议减少筛选条件"));
+        QVERIFY(!cell->accessoryView() || cell->accessoryView()->isHidden());
+        // Touching it subscribes nothing.
+        table->tapRowAtIndexPath(IndexPath{0, 0});
+        QVERIFY(ZYAppDataController::dataController().allSchoolSubscribed().isEmpty());
+    }
+
     void checkingAndUncheckingLeavesTheSchoolUnsubscribed()
     {
         auto* add = pushAdd();
@@ -251,8 +289,20 @@ private slots:
         QVERIFY(!ZYAppDataController::dataController().isSchoolSubscribed(m_yale));
     }
 
+    void aSchoolTheCatalogueLostStaysListedAndCanGo_data()
+    {
+        QTest::addColumn<bool>("byTouch"); // else by the swipe's delete button
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("touch, 确定取消") << true << 0 << false;
+        QTest::newRow("touch, 返回") << true << 1 << true;
+        QTest::newRow("swipe, 确定取消") << false << 0 << false;
+    }
     void aSchoolTheCatalogueLostStaysListedAndCanGo()
     {
+        QFETCH(bool, byTouch);
+        QFETCH(int, answer);
+        QFETCH(bool, kept);
         constexpr qint32 lost = 424242;
         subscribe({lost, m_yale});
         ZYSubscriptionTableViewController* list = pushList();
@@ -262,16 +312,28 @@ private slots:
         TableViewCell* cell = list->tableView()->cellForRowAtIndexPath(IndexPath{0, 1});
         QVERIFY(qobject_cast<ZYECNameCell*>(cell)->topName().contains(QStringLiteral("424242")));
         QCOMPARE(list->tableView()->rectForRowAtIndexPath(IndexPath{0, 1}).height(), 50.0);
+        // Nothing to open behind it, so no arrow; the known school keeps its own.
+        QCOMPARE(cell->accessoryType(), TableViewCellAccessoryType::None);
+        QCOMPARE(list->tableView()->cellForRowAtIndexPath(IndexPath{0, 0})->accessoryType(),
+                 TableViewCellAccessoryType::DisclosureIndicator);
 
-        // Touching it opens nothing; unsubscribing works.
+        // Touching it opens nothing but offers to unsubscribe, as the swipe does.
         int opened = 0;
         ZYScreenOpeners::setSchoolDetailOpener([&opened](qint32, NavigationController*) { return ++opened > 0; });
-        list->tableView()->tapRowAtIndexPath(IndexPath{0, 1});
+        if (byTouch)
+            list->tableView()->tapRowAtIndexPath(IndexPath{0, 1});
+        else
+            list->tableView()->commitDeletionOfRowAtIndexPath(IndexPath{0, 1});
         QCOMPARE(opened, 0);
-        list->tableView()->commitDeletionOfRowAtIndexPath(IndexPath{0, 1});
-        list->confirmationAlert()->clickButtonAtIndex(0);
-        QCOMPARE(ZYAppDataController::dataController().allSchoolSubscribed(), QList<qint32>{m_yale});
-        QCOMPARE(indexIDs(list), QList<qint32>{m_yale});
+        QVERIFY(!list->tableView()->indexPathForSelectedRow());
+        kit::AlertView* alert = list->confirmationAlert();
+        QVERIFY(alert);
+        QCOMPARE(alert->message(), QStringLiteral("取消订阅后，将不能收到该校最新动态，您确定取消吗？"));
+        alert->clickButtonAtIndex(answer);
+        QTRY_VERIFY(!list->confirmationAlert());
+        QCOMPARE(ZYAppDataController::dataController().allSchoolSubscribed(),
+                 kept ? (QList<qint32>{lost, m_yale}) : QList<qint32>{m_yale});
+        QCOMPARE(indexIDs(list), kept ? (QList<qint32>{m_yale, lost}) : QList<qint32>{m_yale});
     }
 
     void touchingASchoolOpensItsDetail()

@@ -135,7 +135,8 @@ private slots:
         auto* center = new ZYRankingCenterViewController;
         int rowsAtFinish = -1;
         bool overlayUpAtFinish = false;
-        connect(center, &ZYRankingCenterViewController::searchFinished, this, [&, center] {
+        QObject watching; // ends the connection with this frame, whichever way the test leaves it
+        connect(center, &ZYRankingCenterViewController::searchFinished, &watching, [&, center] {
             rowsAtFinish = center->tableView()->numberOfRowsInSection(0);
             overlayUpAtFinish = center->progressHUD() && center->progressHUD()->isShown();
         });
@@ -144,7 +145,7 @@ private slots:
         QPointer<kit::ProgressHUD> hud = center->progressHUD();
         QVERIFY(hud);
         QVERIFY(finished.wait(kWait));
-        disconnect(center, &ZYRankingCenterViewController::searchFinished, this, nullptr);
+        disconnect(center, &ZYRankingCenterViewController::searchFinished, &watching, nullptr);
         QVERIFY(overlayUpAtFinish);
         QCOMPARE(rowsAtFinish, int(ZYDataController::sharedDataController().getAllSchools().size()));
         QTRY_VERIFY_WITH_TIMEOUT(!hud, kWait);

@@ -24,6 +24,7 @@
 #include "support/WebEngineMain.h"
 
 #include <QtTest>
+#include <cmath>
 
 using namespace kit::ui;
 
@@ -223,6 +224,65 @@ private slots:
         QCOMPARE(chart.latest().edition, 2015);
         QCOMPARE(chart.axisMaxRank(), 30);
         QVERIFY(!ZYSchoolTimesPmChartView::hasRanks({{2010, 0}}));
+    }
+
+    void latestLabelLeavesTheLineVisible_data()
+    {
+        // Ranks newest first, one per edition of the list (none in 1985 and 1987); blank: off it.
+        QTest::addColumn<QString>("ranks");
+        QTest::newRow("UCLA: a climb to its best in the last years")
+            << "15,15,20,20,20,20,19,21,24,23,23,23,24,25,25,24,25,25,26,25,25,26,25,26,25,25,25,28,31,28,,22,23,23,17,16,21,,,";
+        QTest::newRow("UConn: back on the list, newest at its worst")
+            << "70,58,67,63,,,,,,,58,57,63,58,69,66,66,64,,,,,,,,,,,,,,,,,,,,,,";
+        QTest::newRow("first every year: the line along the top")
+            << "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1";
+        QTest::newRow("a fall to the bottom in the newest edition")
+            << "40,3,3,4,3,3,4,3,3,4,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,";
+        QTest::newRow("only the newest edition") << "12,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,";
+    }
+    void latestLabelLeavesTheLineVisible()
+    {
+        QFETCH(QString, ranks);
+        QList<int> editions;
+        for (int y = 2025; y >= 1988; --y)
+            editions << y;
+        editions << 1986 << 1984;
+        const QStringList values = ranks.split(',');
+        QCOMPARE(values.size(), editions.size());
+        QList<ZYRankEdition> history;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            history.append({editions.at(i), values.at(i).toInt()});
+
+        ZYSchoolTimesPmChartView chart(QRectF(0, 0, 320, ZYSchoolTimesPmChartView::kHeight));
+        chart.setHistory(history);
+        const QRectF label = chart.latestLabelRect();
+        QVERIFY(!label.isEmpty());
+        QVERIFY2(chart.bounds().contains(label), qPrintable(QStringLiteral("label outside the chart")));
+        QVERIFY2(label.top() >= 26, "label over the title");
+
+        // Every point drawn (radius 2.5, the newest 4) and every stretch of line (2 wide) stays uncovered.
+        auto clearOf = [&](const QPointF& c, double radius) {
+            const double dx = std::max({label.left() - c.x(), 0.0, c.x() - label.right()});
+            const double dy = std::max({label.top() - c.y(), 0.0, c.y() - label.bottom()});
+            return std::hypot(dx, dy) > radius;
+        };
+        const ZYRankEdition newest = chart.latest();
+        for (const QList<ZYRankEdition>& run : chart.segments()) {
+            for (qsizetype i = 0; i < run.size(); ++i) {
+                const QPointF c = chart.pointFor(run.at(i).edition, run.at(i).rank);
+                const double radius = run.at(i).edition == newest.edition ? 4 : 2.5;
+                QVERIFY2(clearOf(c, radius), qPrintable(QStringLiteral("covers the point of %1").arg(run.at(i).edition)));
+                if (i == 0)
+                    continue;
+                const QPointF from = chart.pointFor(run.at(i - 1).edition, run.at(i - 1).rank);
+                for (int step = 0; step <= 100; ++step) {
+                    const QPointF on = from + (c - from) * (step / 100.0);
+                    QVERIFY2(clearOf(on, 1), qPrintable(QStringLiteral("covers the line %1–%2")
+                                                           .arg(run.at(i - 1).edition)
+                                                           .arg(run.at(i).edition)));
+                }
+            }
+        }
     }
 
     // Rows that leave the view in a drag and come back take whichever cell is free: each shows

@@ -318,6 +318,11 @@ private slots:
         overview->subscribe();
         kit::automation::Driver driver(m_window.get());
         QTRY_VERIFY_WITH_TIMEOUT(driver.hasText(QStringLiteral("取消订阅后，将不能收到该校最新动态，您确定取消吗?")), kWait);
+        // "确定" first, then "取消", as the alert lists them.
+        QWidget* confirm = driver.findByText(QStringLiteral("确定"));
+        QWidget* cancel = driver.findByText(QStringLiteral("取消"));
+        QVERIFY(confirm && cancel);
+        QVERIFY(confirm->mapTo(confirm->window(), QPoint()).x() < cancel->mapTo(cancel->window(), QPoint()).x());
         QVERIFY(driver.tap(button));
         QTRY_VERIFY_WITH_TIMEOUT(!driver.hasText(QStringLiteral("取消订阅后，将不能收到该校最新动态，您确定取消吗?")), kWait);
         QCOMPARE(ZYAppDataController::dataController().isSchoolSubscribed(166027), stillSubscribed);

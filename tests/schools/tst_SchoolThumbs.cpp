@@ -77,23 +77,28 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("saysEmpty"); // "该学校暂时没有照片" over the grid
         const QByteArray abc = QJsonDocument(QJsonArray{photos_test::photo("http://x/A.jpg", 7),
                                                         photos_test::photo("http://x/B.jpg", 7),
                                                         photos_test::photo("http://x/C.jpg", 7)})
                                    .toJson();
-        QTest::newRow("reversed") << abc << QStringList{"http://x/C.jpg", "http://x/B.jpg", "http://x/A.jpg"};
+        QTest::newRow("reversed") << abc << QStringList{"http://x/C.jpg", "http://x/B.jpg", "http://x/A.jpg"} << false;
         QTest::newRow("no school number skipped")
             << QJsonDocument(QJsonArray{photos_test::photo("http://x/A.jpg", 7),
                                         QJsonObject{{"imageUrl", "http://x/B.jpg"}}})
                    .toJson()
-            << QStringList{"http://x/A.jpg"};
-        QTest::newRow("not an array") << QByteArray("{\"imageUrl\":\"http://x/A.jpg\"}") << QStringList{};
-        QTest::newRow("an error page") << QByteArray("<html>502</html>") << QStringList{};
+            << QStringList{"http://x/A.jpg"} << false;
+        QTest::newRow("no photos") << QByteArray("[]") << QStringList{} << true;
+        QTest::newRow("none usable")
+            << QJsonDocument(QJsonArray{QJsonObject{{"imageUrl", "http://x/B.jpg"}}}).toJson() << QStringList{} << true;
+        QTest::newRow("not an array") << QByteArray("{\"imageUrl\":\"http://x/A.jpg\"}") << QStringList{} << true;
+        QTest::newRow("an error page") << QByteArray("<html>502</html>") << QStringList{} << true;
     }
     void answerOrder()
     {
         QFETCH(QByteArray, body);
         QFETCH(QStringList, shown);
+        QFETCH(bool, saysEmpty);
         plenx::service::Fault f;
         f.replaceBody = true;
         f.body = body;
@@ -104,6 +109,9 @@ private slots:
             urls << image.imageURL;
         QCOMPARE(urls, shown);
         QCOMPARE(screen->thumbsView()->footerView()->isHidden(), true);
+        QVERIFY(screen->emptyLabel());
+        QCOMPARE(screen->emptyLabel()->isVisible(), saysEmpty);
+        QCOMPARE(screen->emptyLabel()->text(), QStringLiteral("该学校暂时没有照片"));
     }
 
     void offlineGivesTheNoticeAndAnEmptyGrid()
@@ -113,6 +121,7 @@ private slots:
         QTRY_COMPARE(photos_test::noticeText(m_service.window.get()), QStringLiteral("请检查您的网络是否正常"));
         QCOMPARE(screen->thumbsView()->visibleThumbs().size(), 0);
         QVERIFY(screen->thumbsView()->footerView()->isHidden());
+        QVERIFY(screen->emptyLabel()->isHidden()); // the notice says why, not "no photos"
     }
 
     void reloadLeavesNoStaleThumbnail()

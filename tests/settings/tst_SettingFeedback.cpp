@@ -1,5 +1,5 @@
 // The feedback page: loaded afresh from the service under the loading panel, and a page that
-// fails to load clears the panel and gives the network notice.
+// fails to load keeps the panel, gives the network notice and never the engine's error page.
 #include "SettingsFixture.h"
 
 #include "app/chrome/LoadingView.h"
@@ -53,7 +53,7 @@ private slots:
             QCOMPARE(feedback->loadingView()->frame().size(), QSizeF(130, 100));
             QCOMPARE(feedback->loadingView()->title(), QStringLiteral("加载中"));
         }
-        QVERIFY(finished.wait(20000) || finished.count() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 20000);
         QVERIFY(!feedback->isLoadingShown());
         QVERIFY(feedback->webView()->isUserInteractionEnabled());
         QCOMPARE(feedback->webView()->url().path(), QStringLiteral("/app/appfeedback/appfeedback_plenx_iphone.html"));
@@ -61,15 +61,30 @@ private slots:
         QVERIFY(m_screen.nav->isToolbarHidden());
     }
 
-    void failedLoadClearsThePanel()
+    void failedLoadKeepsThePanel_data()
     {
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<int>("status");
+        QTest::newRow("connection dropped") << true << 0;
+        QTest::newRow("server error, empty body") << false << 500;
+    }
+    void failedLoadKeepsThePanel()
+    {
+        QFETCH(bool, drop);
+        QFETCH(int, status);
         plenx::service::Fault fault;
-        fault.dropConnection = true;
+        fault.dropConnection = drop;
+        fault.status = status;
         m_service.fault(QStringLiteral("feedback"), fault);
         ZYSettingFeedbackViewController* feedback = open();
         QTRY_VERIFY_WITH_TIMEOUT(failureNoticeShown(m_screen.window.get()), 20000);
-        QVERIFY(!feedback->isLoadingShown());
-        QVERIFY(feedback->webView()->isUserInteractionEnabled());
+        QVERIFY(feedback->isLoadingShown());
+        QVERIFY(!feedback->webView()->isUserInteractionEnabled());
+        // Nothing of the engine's own error page ("ERR_EMPTY_RESPONSE", "重新加载") behind the panel.
+        const QString shown = feedback->webView()->stringByEvaluatingJavaScriptFromString(
+            QStringLiteral("location.href + '|' + (document.body ? document.body.innerText : '')"));
+        QVERIFY2(!shown.contains(QStringLiteral("chrome-error")) && !shown.contains(QStringLiteral("ERR_")),
+                 qPrintable(shown));
         // The back button still leads away.
         feedback->backAction();
         QTRY_COMPARE(m_screen.top(), m_screen.root);

@@ -11,6 +11,7 @@
 #include "kit/core/BuildSettings.h"
 #include "kit/core/Plist.h"
 #include "kit/core/Resources.h"
+#include "kit/overlays/ProgressHUD.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -169,7 +170,9 @@ private slots:
         QTest::newRow("cancel") << "cancel" << "用户授权取消";
         QTest::newRow("deny") << "deny" << "用户授权取消";
         QTest::newRow("credential store fails") << "store" << "用户授权失败";
-        QTest::newRow("page fails to load") << "page" << "用户授权失败";
+        QTest::newRow("wrong state") << "state" << "用户授权失败";
+        // The page's screen stays with the network notice; the user's way out is to cancel.
+        QTest::newRow("page fails to load, then cancel") << "page" << "用户授权取消";
     }
     void resultNotices()
     {
@@ -181,11 +184,19 @@ private slots:
             m_service.networks().setDecision(QStringLiteral("renren"), Networks::Decision::Approve);
             SHSTokenStore::setFailingWritesForTesting(true);
         }
+        if (how == QLatin1String("state"))
+            m_service.networks().setDecision(QStringLiteral("renren"), Networks::Decision::WrongState);
         if (how == QLatin1String("page"))
             m_service.networks().setFault(QStringLiteral("renren"), QStringLiteral("authorize"), {503, "down", 0});
         m_screen->tableView()->tapRowAtIndexPath(IndexPath{0, 3});
         if (how == QLatin1String("cancel")) {
             QTRY_VERIFY_WITH_TIMEOUT(m_host->pageLoaded(), 20000);
+            m_host->page()->cancel();
+        }
+        if (how == QLatin1String("page")) {
+            QTRY_VERIFY_WITH_TIMEOUT(networkNoticeShown(), 20000);
+            QVERIFY(m_host->page());
+            QVERIFY(!m_screen->loadingView() || m_screen->loadingView()->title() != QStringLiteral("用户授权失败"));
             m_host->page()->cancel();
         }
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->loadingView() && m_screen->loadingView()->title() == notice, 20000);
@@ -196,6 +207,14 @@ private slots:
     }
 
 private:
+    bool networkNoticeShown() const
+    {
+        for (kit::ProgressHUD* h : kit::ProgressHUD::allHUDsForView(m_host->window)) {
+            if (h->labelText() == QStringLiteral("请检查您的网络是否正常"))
+                return true;
+        }
+        return false;
+    }
     TableViewCell* cell(int row) { return m_screen->tableView()->cellForRowAtIndexPath(IndexPath{0, row}); }
 
     static bool writePlist(const QString& path, const QVariantMap& root)

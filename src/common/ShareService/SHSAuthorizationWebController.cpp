@@ -1,8 +1,10 @@
 #include "SHSAuthorizationWebController.h"
 
+#include "kit/overlays/ProgressHUD.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "kit/ui/Window.h"
 
 #include <QTimer>
 
@@ -108,10 +110,13 @@ void SHSAuthorizationWebController::webViewDidFailLoadWithError(kit::WebView*, c
     m_loading.hide(m_webView);
     if (m_finished || error.code == kit::WebViewError::Cancelled)
         return;
-    SHSCallbackResult failed;
-    failed.kind = SHSCallbackResult::Kind::Failed;
-    m_finished = true;
-    QTimer::singleShot(0, this, [this, failed] { finish(failed); });
+    // The screen stays: a network that was down a moment ago may answer the next touch, and
+    // "取消" is the user's way out. Only the notice says what happened.
+    QWidget* host = view()->window();
+    if (!qobject_cast<kit::ui::Window*>(host))
+        host = kit::ui::Window::keyWindow();
+    if (host)
+        kit::ProgressHUD::showNetworkFailureNotice(host);
 }
 
 void SHSAuthorizationWebController::finish(SHSCallbackResult result)

@@ -14,8 +14,9 @@ class LoadingView;
 // What the three authorization screens share: a full-screen web page titled "请求授权" with a
 // "取消" button, the "加载中" panel while a page loads, and the watch for the callback address.
 // The callback address itself is never loaded, and no address of another scheme than http(s)
-// leaves the page (none is handed to the desktop). A page that fails to load, or a callback
-// without a result, ends the authorization as a failure.
+// leaves the page (none is handed to the desktop). A page that fails to load keeps the screen
+// with the network notice (the user may cancel); a callback without a result ends the
+// authorization as a failure.
 //
 // The screen is presented inside a navigation controller; it closes that controller when it
 // is done. Its delegate is held weakly through `delegateObject`.

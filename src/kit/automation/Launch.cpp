@@ -6,6 +6,7 @@
 #include "kit/automation/Tour.h"
 #include "kit/core/BuildSettings.h"
 #include "kit/core/CredentialStore.h"
+#include "kit/core/Paths.h"
 #include "kit/overlays/OverlayTiming.h"
 #include "kit/overlays/OverlayView.h"
 #include "kit/platform/Application.h"
@@ -193,6 +194,9 @@ void prepareProcess(const LaunchArguments& arguments)
                 qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         }
     }
+    // A relative home is fixed once, from the directory the program started in.
+    if (const QString home = Paths::homeFromEnvironment(); !home.isEmpty())
+        qputenv("PLENX_HOME", QFile::encodeName(home));
     if (!arguments.tourDirectory.isEmpty() && qEnvironmentVariableIsEmpty("PLENX_HOME")) {
         tourHome() = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("plenx-tour-XXXXXX")));
         if (tourHome()->isValid())

@@ -35,7 +35,7 @@ QString root()
     QMutexLocker lock(&g_mutex);
     if (!g_rootOverride.isEmpty())
         return g_rootOverride;
-    return envPath("PLENX_HOME");
+    return Paths::homeFromEnvironment();
 }
 
 // Created on demand: callers write into these folders straight away.
@@ -46,6 +46,16 @@ QString ensured(const QString& dir)
 }
 
 } // namespace
+
+QString Paths::homeFromEnvironment()
+{
+    const QString v = qEnvironmentVariable("PLENX_HOME");
+    if (v.isEmpty())
+        return QString();
+    // Unlike the XDG variables a relative home is meant as one: "PLENX_HOME=tmp/a plenx" from a
+    // shell names a folder there, and falling back to the user's own home would write into it.
+    return QDir::cleanPath(QDir::current().absoluteFilePath(v));
+}
 
 QString Paths::documentsDirectory()
 {

@@ -16,6 +16,10 @@ public:
     static QString picturesDirectory();
     static QString resourceDirectory();    // everything shipped under resources/ (PLENX_RESOURCE_DIR overrides)
 
+    // PLENX_HOME as an absolute path, a relative one taken from the working directory; empty
+    // when unset.
+    static QString homeFromEnvironment();
+
     // An empty root returns to the environment / XDG defaults.
     static void setRootOverride(const QString& root);
     static void setResourceDirectoryOverride(const QString& dir);

@@ -4,9 +4,14 @@ namespace kit::ui {
 
 QString Font::familyName() { return QStringLiteral("Noto Sans CJK SC"); }
 
+QString Font::emojiFamilyName() { return QStringLiteral("Noto Color Emoji"); }
+
 QFont Font::fontWithNameSize(const QString& family, double points)
 {
     QFont f(family);
+    // Emoji typed into any field are drawn in colour rather than left to whatever face the
+    // system's fallback finds first (or to empty boxes).
+    f.setFamilies({family, emojiFamilyName()});
     // Points are logical pixels: pixel sizes keep text the size the layout tables give.
     f.setPixelSize(qMax(1, qRound(points)));
     f.setHintingPreference(QFont::PreferNoHinting);

@@ -9,6 +9,7 @@ namespace kit::ui {
 class Font {
 public:
     static QString familyName();                  // "Noto Sans CJK SC"
+    static QString emojiFamilyName();             // "Noto Color Emoji", every font's fallback
     static QFont systemFontOfSize(double points);
     static QFont boldSystemFontOfSize(double points);
     static QFont fontWithNameSize(const QString& family, double points);

@@ -11,6 +11,7 @@
 #include "kit/core/CredentialStore.h"
 #include "kit/core/Log.h"
 #include "kit/core/UserDefaults.h"
+#include "kit/overlays/ProgressHUD.h"
 
 #include <QtTest>
 
@@ -109,7 +110,6 @@ private slots:
         for (int i = 0; i < 4; ++i) {
             QTest::addRow("%s deny", qPrintable(networkKeys().at(i))) << i << "deny" << "cancel";
             QTest::addRow("%s wrong state", qPrintable(networkKeys().at(i))) << i << "wrong-state" << "fail";
-            QTest::addRow("%s page fails", qPrintable(networkKeys().at(i))) << i << "page-500" << "fail";
         }
         QTest::newRow("Sina token answer fails") << 0 << "fault:access_token:500" << "fail";
         QTest::newRow("Sina token answer without lifetime") << 0 << "body:access_token:{\"access_token\":\"abc\",\"uid\":\"1\"}" << "fail";
@@ -132,8 +132,6 @@ private slots:
             n.setDecision(server, Networks::Decision::Deny);
         } else if (how == QLatin1String("wrong-state")) {
             n.setDecision(server, Networks::Decision::WrongState);
-        } else if (how == QLatin1String("page-500")) {
-            n.setFault(server, QStringLiteral("authorize"), {500, "broken", 0});
         } else {
             const QStringList parts = how.split(u':');
             n.setDecision(server, Networks::Decision::Approve);
@@ -154,6 +152,51 @@ private slots:
         for (const char* suffix : {"accessToken", "accessTokenSecret"})
             QVERIFY(!kit::CredentialStore::get(SHSTokenStore::entryName(sharer->name(), QString::fromLatin1(suffix))));
         QVERIFY(SHSTokenStore::openId(sharer->name()).isEmpty());
+        QTRY_VERIFY(m_session.host->page() == nullptr);
+    }
+
+    // An authorization page that does not load keeps its screen with the network notice; the
+    // user may still cancel, and nothing is stored.
+    void failedPageKeepsTheScreen_data()
+    {
+        QTest::addColumn<int>("network");
+        QTest::addColumn<bool>("drop");
+        for (int i = 0; i < 4; ++i)
+            QTest::addRow("%s page answers 500", qPrintable(networkKeys().at(i))) << i << false;
+        QTest::newRow("SinaWeibo connection dropped") << 0 << true;
+    }
+    void failedPageKeepsTheScreen()
+    {
+        QFETCH(int, network);
+        QFETCH(bool, drop);
+        Networks::Fault fault{500, "broken", 0};
+        if (drop) {
+            fault = {};
+            fault.dropConnection = true;
+        }
+        m_session.service.networks().setFault(serverKeys().at(network), QStringLiteral("authorize"), fault);
+        SHSOAuthSharerProtocol* sharer = make(network);
+        sharer->setPendingShare(0);
+        sharer->beginOAuthVerification();
+        auto noticeShown = [this] {
+            for (kit::ProgressHUD* h : kit::ProgressHUD::allHUDsForView(m_session.host->window)) {
+                if (h->labelText() == QStringLiteral("请检查您的网络是否正常"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(noticeShown(), 20000);
+        SHSAuthorizationWebController* page = m_session.host->page();
+        QVERIFY(page);
+        QVERIFY(!page->isFinished());
+        QCOMPARE(m_session.recorder.events, QStringList{QStringLiteral("begin")});
+
+        page->cancel();
+        QCOMPARE(m_session.recorder.events.last(), QStringLiteral("cancel"));
+        QVERIFY(!sharer->isVerified());
+        QCOMPARE(sharer->pendingShare(), -1);
+        for (const char* suffix : {"accessToken", "accessTokenSecret"})
+            QVERIFY(!kit::CredentialStore::get(SHSTokenStore::entryName(sharer->name(), QString::fromLatin1(suffix))));
         QTRY_VERIFY(m_session.host->page() == nullptr);
     }
 

@@ -63,6 +63,35 @@ private slots:
         QCOMPARE(Paths::preferencesDirectory(), other.path() + "/Library/Preferences");
     }
 
+    void relativePlenxHomeIsTakenFromTheWorkingDirectory_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("folder"); // under the working directory
+        QTest::newRow("a name") << "home" << "home";
+        QTest::newRow("a path with dots") << "./a/../b/home/" << "b/home";
+        QTest::newRow("the working directory") << "." << "";
+    }
+    void relativePlenxHomeIsTakenFromTheWorkingDirectory()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, folder);
+        EnvGuard g("PLENX_HOME");
+        QTemporaryDir work;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        qputenv("PLENX_HOME", value.toUtf8());
+        const QString root = QDir::cleanPath(QDir::currentPath() + '/' + folder);
+        const QString documents = Paths::documentsDirectory();
+        const QString preferences = Paths::preferencesDirectory();
+        const QString home = Paths::homeFromEnvironment();
+        QVERIFY(QDir::setCurrent(before));
+        // Never the user's own folders in its place.
+        QCOMPARE(home, root);
+        QCOMPARE(documents, root + "/Documents");
+        QCOMPARE(preferences, root + "/Library/Preferences");
+        QVERIFY(QFileInfo(root + "/Documents").isDir());
+    }
+
     void xdgDefaults()
     {
         EnvGuard h("PLENX_HOME"), d("XDG_DATA_HOME"), c("XDG_CACHE_HOME"), p("XDG_CONFIG_HOME");

@@ -98,12 +98,13 @@ private slots:
         testing::TestHome home;
         QByteArray first, second;
         QString error;
-        app()->registerForRemoteNotifications(7, this, [&](const QByteArray& t) { first = t; }, [&](const QString& e) { error = e; });
+        QObject context; // gone before the values it writes, should an answer come after a failure
+        app()->registerForRemoteNotifications(7, &context, [&](const QByteArray& t) { first = t; }, [&](const QString& e) { error = e; });
         QVERIFY(first.isEmpty()); // answered later, not inside the call
         QTRY_COMPARE(first.size(), 32);
         QCOMPARE(app()->enabledRemoteNotificationTypes(), 7);
         kit::UserDefaults::standard().reload(); // a new process reads what was written
-        app()->registerForRemoteNotifications(7, this, [&](const QByteArray& t) { second = t; }, {});
+        app()->registerForRemoteNotifications(7, &context, [&](const QByteArray& t) { second = t; }, {});
         QTRY_COMPARE(second.size(), 32);
         QCOMPARE(second, first);
         QVERIFY(error.isEmpty());
@@ -130,7 +131,8 @@ private slots:
         }
         bool registered = false;
         QString error;
-        app()->registerForRemoteNotifications(7, this, [&](const QByteArray&) { registered = true; }, [&](const QString& e) { error = e; });
+        QObject context; // gone before the values it writes
+        app()->registerForRemoteNotifications(7, &context, [&](const QByteArray&) { registered = true; }, [&](const QString& e) { error = e; });
         QTRY_COMPARE(error, QStringLiteral("no push service here"));
         QVERIFY(!registered);
         QCOMPARE(app()->enabledRemoteNotificationTypes(), 0);

@@ -3,10 +3,12 @@
 #include "kit/core/BuildSettings.h"
 #include "kit/platform/HttpRequest.h"
 #include "kit/platform/Inflater.h"
+#include "kit/core/ResidentMemory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -44,6 +46,7 @@ public:
     {
         ++failed;
         timedOut = r->timedOut();
+        tooLarge = r->tooLarge();
         error = r->errorString();
         onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     }
@@ -65,6 +68,7 @@ public:
     QUrl responseUrl;
     QList<int> tags;
     bool timedOut = false;
+    bool tooLarge = false;
     bool onMainThread = true;
     QString error;
     QByteArray contentType;
@@ -107,6 +111,7 @@ class TestHttpQueue : public QObject {
     struct Endless {
         std::atomic<bool> stop{false};
         std::atomic<int> streams{0};
+        std::atomic<qint64> sent{0}; // bytes the peer has handed to its socket
     };
     std::shared_ptr<Endless> m_endless = std::make_shared<Endless>();
 
@@ -212,7 +217,10 @@ private slots:
             std::shared_ptr<void> counted(nullptr, [endless](void*) { --endless->streams; });
             res.set_chunked_content_provider("application/octet-stream", [endless, counted](size_t, httplib::DataSink& sink) {
                 static const std::string block(64 * 1024, 'e');
-                return !endless->stop && sink.write(block.data(), block.size());
+                if (endless->stop || !sink.write(block.data(), block.size()))
+                    return false;
+                endless->sent += qint64(block.size());
+                return true;
             });
         });
         s.Get("/drip", [](const httplib::Request&, httplib::Response& res) {
@@ -473,7 +481,7 @@ private slots:
             r->start();
         });
         worker->start();
-        QVERIFY(worker->wait(5000));
+        worker->wait(); // the worker points at rec: it ends before this frame does, whatever happens
         delete worker;
         QTRY_COMPARE(rec.finished, 1);
         QVERIFY(rec.onMainThread);
@@ -526,13 +534,23 @@ private slots:
 
         Recorder rec;
         auto* r = new HttpRequest(m_server.url(path));
-        QString seenTemp;
-        int seenStatus = -1;
+        // The check runs on a worker, perhaps after a failed test has returned: what it writes
+        // lives with it, not on this stack.
+        struct Seen {
+            QMutex mutex;
+            QString temp;
+            int status = -1;
+        };
+        const auto seen = std::make_shared<Seen>();
         std::function<bool(const QString&, int)> accept;
-        if (acceptance == 1)
-            accept = [&](const QString& t, int s) { seenTemp = t; seenStatus = s; return true; };
-        else if (acceptance == 2)
-            accept = [&](const QString& t, int s) { seenTemp = t; seenStatus = s; return false; };
+        if (acceptance != 0) {
+            accept = [seen, verdict = acceptance == 1](const QString& t, int s) {
+                QMutexLocker lock(&seen->mutex);
+                seen->temp = t;
+                seen->status = s;
+                return verdict;
+            };
+        }
         r->setDownloadDestination(dest, accept);
         QVERIFY(rec.run(r, 10000));
 
@@ -553,8 +571,9 @@ private slots:
             QVERIFY(fileBytes(dest) == old); // byte for byte
         }
         if (acceptance == 2) {
-            QCOMPARE(seenStatus, 200);
-            QVERIFY(seenTemp.startsWith(dir.filePath(QStringLiteral("db/"))));
+            QMutexLocker lock(&seen->mutex);
+            QCOMPARE(seen->status, 200);
+            QVERIFY(seen->temp.startsWith(dir.filePath(QStringLiteral("db/"))));
         }
         // Nothing but the destination is left behind.
         QCOMPARE(QDir(dir.filePath(QStringLiteral("db"))).entryList(QDir::Files), QStringList {QStringLiteral("plenx.db")});
@@ -595,15 +614,57 @@ private slots:
             r->setMaxBodyBytes(limit);
         if (toFile)
             r->setDownloadDestination(dest);
-        bool tooLarge = false;
-        connect(r, &HttpRequest::didFail, this, [&](HttpRequest* failed) { tooLarge = failed->tooLarge(); });
         QVERIFY(rec.run(r, 20000));
         QCOMPARE(rec.finished, ok ? 1 : 0);
-        QCOMPARE(tooLarge, !ok);
+        QCOMPARE(rec.tooLarge, !ok);
         if (!ok)
             QVERIFY2(rec.error.contains(QLatin1String("larger than")), qPrintable(rec.error));
         QVERIFY(rec.data.size() <= (limit > 0 ? limit : qint64(8 << 20)));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), ok && toFile ? QStringList{QStringLiteral("body.bin")} : QStringList{});
+    }
+
+    // While the main thread is busy elsewhere nothing reads the reply, but Qt's network thread
+    // goes on reading the socket: what it takes from an endless peer meanwhile must be bounded
+    // by the reply's buffer, not by how long the main thread is away. Once back, the limit ends it.
+    void busyMainThreadHoldsOnlyABuffer_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("in memory") << false;
+        QTest::newRow("to a file") << true;
+    }
+    void busyMainThreadHoldsOnlyABuffer()
+    {
+        QFETCH(bool, toFile);
+        constexpr qint64 kFlood = 64 << 20;
+        QTemporaryDir dir;
+        m_endless->sent = 0; // the last test's streams have ended (cleanup)
+        Recorder rec;
+        auto* r = new HttpRequest(m_server.url(QStringLiteral("/endless")));
+        r->setMaxBodyBytes(kFlood / 2); // not reached before the main thread turns away
+        if (toFile)
+            r->setDownloadDestination(dir.filePath(QStringLiteral("body.bin")));
+        r->setDelegate(&rec);
+        r->start();
+        QTRY_VERIFY(m_endless->sent.load() > 0);
+        const qint64 before = m_endless->sent;
+        const long long residentBefore = kit::residentKilobytes();
+        // Busy until the peer has sent a flood or has been stuck for a while (its socket full
+        // because nobody takes more).
+        qint64 last = -1;
+        for (int still = 0; still < 10 && m_endless->sent - before < kFlood;) {
+            const qint64 now = m_endless->sent;
+            still = now == last ? still + 1 : 0;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const qint64 taken = m_endless->sent - before;
+        const long long grown = kit::residentKilobytes() - residentBefore;
+        QVERIFY2(taken < kFlood, qPrintable(QStringLiteral("%1 bytes taken, %2 kB more resident").arg(taken).arg(grown)));
+        QTRY_COMPARE_WITH_TIMEOUT(rec.failed, 1, 20000);
+        QVERIFY(rec.tooLarge);
+        QCOMPARE(rec.finished, 0);
+        QVERIFY(rec.data.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
     }
 
     // The time-out of silence restarts on every byte; the deadline does not.

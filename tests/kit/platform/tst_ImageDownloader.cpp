@@ -9,7 +9,11 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <memory>
+#include <thread>
 #include <mutex>
 
 using kit::ImageDecoder;
@@ -56,7 +60,10 @@ QByteArray png(int w, int h, QRgb color)
     return bytes;
 }
 
+// A completion writes into its Result; the Result's own waiter object cancels it when the
+// Result goes, so no completion can outlive the frame it writes into (a test that fails early).
 struct Result {
+    QObject waiter;
     int calls = 0;
     QImage image;
     bool onMainThread = true;
@@ -81,6 +88,15 @@ class TestImageDownloader : public QObject {
     QString m_localPicture; // a file of this machine that no picture from the network may draw
     std::mutex m_hitsMutex;
     std::map<std::string, int> m_hits;
+    // The endless picture's stream, shared with the server's thread, which may still be writing
+    // after a test has ended; cleanup() stops it before the next test.
+    struct Endless {
+        std::atomic<bool> stop {false};
+        std::atomic<int> streams {0};
+        std::atomic<qint64> sent {0};
+    };
+    std::shared_ptr<Endless> m_endless = std::make_shared<Endless>();
+
     std::map<std::string, std::string> m_bytes; // under m_hitsMutex
 
     QUrl serve(const std::string& name, const QByteArray& bytes)
@@ -129,6 +145,19 @@ private slots:
             count(req);
             res.set_content("this is not a picture", "image/png");
         });
+        m_server.server.Get("/endless.png", [endless = m_endless](const httplib::Request&, httplib::Response& res) {
+            ++endless->streams;
+            std::shared_ptr<void> counted(nullptr, [endless](void*) { --endless->streams; });
+            res.set_chunked_content_provider("image/png", [endless, counted](size_t offset, httplib::DataSink& sink) {
+                static const QByteArray head = png(8, 8, qRgb(1, 2, 3));
+                static const std::string block(64 * 1024, 'p');
+                const bool ok = offset == 0 ? sink.write(head.constData(), size_t(head.size())) : sink.write(block.data(), block.size());
+                if (endless->stop || !ok)
+                    return false;
+                endless->sent += offset == 0 ? head.size() : qint64(block.size());
+                return true;
+            });
+        });
         // Whatever the test put under that name, as a picture.
         m_server.server.Get(R"(/bytes/(\w+))", [this, count](const httplib::Request& req, httplib::Response& res) {
             count(req);
@@ -144,6 +173,13 @@ private slots:
         QVERIFY(local.save(m_localPicture));
     }
     void cleanupTestCase() { m_server.stop(); }
+    void cleanup()
+    {
+        m_endless->stop = true;
+        QTRY_COMPARE_WITH_TIMEOUT(m_endless->streams.load(), 0, 20000);
+        m_endless->stop = false;
+        m_endless->sent = 0;
+    }
 
     void secondRequestMakesNoNetworkRequest()
     {
@@ -151,7 +187,7 @@ private slots:
         {
             ImageDownloader downloader;
             Result first, second;
-            downloader.fetch(img(40), this, into(first));
+            downloader.fetch(img(40), &first.waiter, into(first));
             QCOMPARE(first.calls, 0); // never inside fetch()
             QTRY_COMPARE(first.calls, 1);
             QCOMPARE(first.image.size(), QSize(40, 10));
@@ -159,7 +195,7 @@ private slots:
             QCOMPARE(hits(imgPath(40)), 1);
             QVERIFY(!downloader.cachedImage(img(40)).isNull());
 
-            downloader.fetch(img(40), this, into(second));
+            downloader.fetch(img(40), &second.waiter, into(second));
             QTRY_COMPARE(second.calls, 1);
             QCOMPARE(second.image.size(), QSize(40, 10));
             QCOMPARE(hits(imgPath(40)), 1);
@@ -168,7 +204,7 @@ private slots:
         ImageDownloader later;
         QVERIFY(later.cachedImage(img(40)).isNull());
         Result third;
-        later.fetch(img(40), this, into(third));
+        later.fetch(img(40), &third.waiter, into(third));
         QTRY_COMPARE(third.calls, 1);
         QCOMPARE(third.image.size(), QSize(40, 10));
         QCOMPARE(hits(imgPath(40)), 1);
@@ -251,7 +287,7 @@ private slots:
         const int before = hits(path);
         for (int i = 1; i <= 2; ++i) {
             Result r;
-            downloader.fetch(m_server.url(path), this, into(r));
+            downloader.fetch(m_server.url(path), &r.waiter, into(r));
             QTRY_COMPARE(r.calls, 1);
             QVERIFY(r.image.isNull());
             QCOMPARE(hits(path), before + i);
@@ -276,17 +312,44 @@ private slots:
         home.writeUserSettings({{"maxImageBytes", double(size + slack)}});
         ImageDownloader downloader;
         Result r;
-        downloader.fetch(img(33), this, into(r));
+        downloader.fetch(img(33), &r.waiter, into(r));
         QTRY_COMPARE(r.calls, 1);
         QCOMPARE(r.image.isNull(), !shown);
         QCOMPARE(downloader.cachedImage(img(33)).isNull(), !shown);
+    }
+
+    // A picture that never ends, while the main thread is busy elsewhere: the downloader takes
+    // from the peer no more than a buffer meanwhile, and once back it stops at the image limit.
+    void endlessPictureWhileTheMainThreadIsBusy()
+    {
+        constexpr qint64 kFlood = 64 << 20;
+        testing::TestHome home;
+        home.writeUserSettings({{"maxImageBytes", double(kFlood / 2)}});
+        ImageDownloader downloader;
+        Result r;
+        downloader.fetch(m_server.url(QStringLiteral("/endless.png")), &r.waiter, into(r));
+        QTRY_VERIFY(m_endless->sent.load() > 0);
+        const qint64 before = m_endless->sent;
+        // Busy until the peer has sent a flood or has been stuck for a while (nobody takes more).
+        qint64 last = -1;
+        for (int still = 0; still < 10 && m_endless->sent - before < kFlood;) {
+            const qint64 now = m_endless->sent;
+            still = now == last ? still + 1 : 0;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const qint64 taken = m_endless->sent - before;
+        QVERIFY2(taken < kFlood, qPrintable(QStringLiteral("%1 bytes taken").arg(taken)));
+        QTRY_COMPARE_WITH_TIMEOUT(r.calls, 1, 20000);
+        QVERIFY(r.image.isNull());
+        QCOMPARE(downloader.diskUsage(), 0);
     }
 
     void invalidAddressAnswersNull()
     {
         ImageDownloader downloader;
         Result r;
-        downloader.fetch(QUrl(), this, into(r));
+        downloader.fetch(QUrl(), &r.waiter, into(r));
         QTRY_COMPARE(r.calls, 1);
         QVERIFY(r.image.isNull());
     }
@@ -298,12 +361,12 @@ private slots:
         const qint64 one = QImage(100, 100, QImage::Format_ARGB32).sizeInBytes();
         downloader.setMemoryLimit(2 * one + one / 2); // room for two
         Result ra, rb, rc;
-        downloader.fetch(img(100, 100), this, into(ra));
+        downloader.fetch(img(100, 100), &ra.waiter, into(ra));
         QTRY_COMPARE(ra.calls, 1);
-        downloader.fetch(img(101, 100), this, into(rb));
+        downloader.fetch(img(101, 100), &rb.waiter, into(rb));
         QTRY_COMPARE(rb.calls, 1);
         QVERIFY(!downloader.cachedImage(img(100, 100)).isNull()); // A is now the most recent
-        downloader.fetch(img(102, 100), this, into(rc));
+        downloader.fetch(img(102, 100), &rc.waiter, into(rc));
         QTRY_COMPARE(rc.calls, 1);
         QVERIFY(!downloader.cachedImage(img(100, 100)).isNull());
         QVERIFY(downloader.cachedImage(img(101, 100)).isNull());
@@ -320,7 +383,7 @@ private slots:
         downloader.setMemoryLimit(0); // every lookup goes to disk
         auto get = [&](int w) {
             Result r;
-            downloader.fetch(img(w, 60), this, into(r));
+            downloader.fetch(img(w, 60), &r.waiter, into(r));
             QTRY_COMPARE(r.calls, 1);
             QVERIFY(!r.image.isNull());
         };
@@ -371,7 +434,7 @@ private slots:
         testing::TestHome home;
         ImageDownloader downloader;
         Result r;
-        downloader.fetch(serve("format", bytes), this, into(r));
+        downloader.fetch(serve("format", bytes), &r.waiter, into(r));
         QTRY_COMPARE(r.calls, 1);
         QCOMPARE(!r.image.isNull(), decodes);
         if (!decodes) {
@@ -437,7 +500,7 @@ private slots:
         ImageDownloader downloader;
         Result r;
         const QUrl url = serve("limit", large("png", 5000, 5000));
-        downloader.fetch(url, this, into(r), ImageFit {QSize(320, 320)});
+        downloader.fetch(url, &r.waiter, into(r), ImageFit {QSize(320, 320)});
         QTRY_COMPARE(r.calls, 1);
         QCOMPARE(r.image.isNull(), !shown);
         if (shown)

@@ -14,7 +14,9 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 #include <QtTest>
 
 using namespace kit::ui;
@@ -122,6 +124,37 @@ private slots:
         const QSizeF three = sizeWithFontConstrainedToSize(QStringLiteral("Massachusetts Institute of Technology"), f, QSizeF(130, 0));
         QVERIFY(three.height() >= 2 * one.height());
         QCOMPARE(sizeWithFontConstrainedToSize(QString(), f, QSizeF(200, 0)).height(), 0.0);
+    }
+
+    void emojiResolveToAFontWithTheirGlyphs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("a face") << QStringLiteral("\U0001F600") << false;
+        QTest::newRow("Chinese with an emoji") << QStringLiteral("加油\U0001F4AA哦") << false;
+        QTest::newRow("bold, in a name") << QStringLiteral("Yale \U0001F393 耶鲁") << true;
+        QTest::newRow("a flag") << QStringLiteral("\U0001F1FA\U0001F1F8") << false;
+    }
+    void emojiResolveToAFontWithTheirGlyphs()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, bold);
+        const QFont font = bold ? Font::boldSystemFontOfSize(16) : Font::systemFontOfSize(16);
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        // Glyph 0 is a font's empty box: every character must land on a real glyph, the emoji on
+        // the colour face.
+        bool colour = false;
+        for (const QGlyphRun& run : runs) {
+            for (quint32 glyph : run.glyphIndexes())
+                QVERIFY2(glyph != 0, qPrintable(QStringLiteral("no glyph in %1").arg(run.rawFont().familyName())));
+            colour = colour || run.rawFont().familyName() == Font::emojiFamilyName();
+        }
+        QVERIFY(colour);
     }
 
     void attributedRuns()

@@ -287,8 +287,9 @@ private slots:
         auto* b = new Button(Button::Type::Custom, QRectF(0, 100, 320, 80));
         m_scroll->addSubview(b);
         int taps = 0, cancels = 0;
-        connect(b, &Control::touchUpInside, this, [&] { ++taps; });
-        connect(b, &Control::touchCancel, this, [&] { ++cancels; });
+        QObject counting; // the button stays in the fixture's view: the counts must not outlive this frame
+        connect(b, &Control::touchUpInside, &counting, [&] { ++taps; });
+        connect(b, &Control::touchCancel, &counting, [&] { ++cancels; });
         const QPointF g = b->mapToGlobal(QPointF(100, 40));
         QTest::mousePress(b, Qt::LeftButton, {}, QPoint(100, 40));
         QVERIFY(b->isHighlighted());

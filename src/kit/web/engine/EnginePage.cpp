@@ -121,6 +121,9 @@ EnginePage::EnginePage(QWebEngineProfile* profile, QWidget* parent, PageHooks ho
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::ShowScrollBars, false); // a phone page has no desktop scroll bars
+    // A failed load is the screen's to tell (its notice), never a desktop browser's error page
+    // with its own texts and a reload button.
+    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     if (hooks.loadingChanged)
         QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_page,
                          [changed = hooks.loadingChanged](const QWebEngineLoadingInfo& info) { changed(eventOf(info)); });
