@@ -62,6 +62,29 @@ void withSchools(TourContext& ctx)
     ctx.shot(QStringLiteral("652-subscriptions"));
 }
 
+// A subscription the catalogue no longer holds: listed after the others, without an arrow; a
+// touch offers to unsubscribe.
+void withALostSchool(TourContext& ctx)
+{
+    constexpr qint32 lost = 424242;
+    ZYSubscriptionsScope some(sampleIndexIDs().mid(0, 2) + QList<qint32>{lost});
+    ZYSubscriptionTableViewController* list = pushList(ctx);
+    const int row = int(list->subscriptions().size()) - 1;
+    if (row < 0 || list->subscriptions().at(row).school) {
+        ctx.fail(QStringLiteral("the lost school is not listed last"));
+        return;
+    }
+    ctx.shot(QStringLiteral("652-subscriptions-lost-school"));
+    list->tableView()->tapRowAtIndexPath(IndexPath{0, row});
+    ctx.settle();
+    if (!list->confirmationAlert())
+        ctx.fail(QStringLiteral("touching the lost school offered nothing"));
+    ctx.shot(QStringLiteral("652-subscriptions-lost-school-alert"));
+    if (kit::AlertView* alert = list->confirmationAlert())
+        alert->clickButtonAtIndex(1);
+    ctx.settle();
+}
+
 void manageMode(TourContext& ctx)
 {
     ZYSubscriptionsScope some(sampleIndexIDs());
@@ -106,6 +129,11 @@ void addScreen(TourContext& ctx)
     if (add->tableView()->numberOfRowsInSection(0) == 0)
         ctx.fail(QStringLiteral("the search found no school"));
     ctx.shot(QStringLiteral("657-subscriptions-add-search"));
+    add->searchField()->setKeyword(QStringLiteral("Qzxqzx"));
+    ctx.settle();
+    if (!add->showsNoContentRow())
+        ctx.fail(QStringLiteral("a search without match shows no word of it"));
+    ctx.shot(QStringLiteral("658-subscriptions-add-no-match"));
     add->searchField()->endEditing();
 }
 
@@ -115,6 +143,7 @@ void registerSubscriptionTour()
 {
     Tour::registerStep(651, QStringLiteral("subscriptions-empty"), emptyOnBothHeights);
     Tour::registerStep(652, QStringLiteral("subscriptions"), withSchools);
+    Tour::registerStep(652, QStringLiteral("subscriptions-lost-school"), withALostSchool);
     Tour::registerStep(653, QStringLiteral("subscriptions-manage"), manageMode);
     Tour::registerStep(654, QStringLiteral("subscriptions-alert"), unsubscribeAlert);
     Tour::registerStep(656, QStringLiteral("subscriptions-add"), addScreen);

@@ -1,6 +1,7 @@
 #include "settings/ZYSettingsTour.h"
 
 #include "data/ZYDataController.h"
+#include "kit/automation/ServiceAdmin.h"
 #include "kit/automation/Tour.h"
 #include "kit/core/BuildSettings.h"
 #include "kit/core/UserDefaults.h"
@@ -298,6 +299,28 @@ void feedbackScreen(TourContext& ctx)
         ctx.fail(QStringLiteral("the feedback page did not finish loading"));
 }
 
+// The form's page does not come: the loading panel stays with the network notice, and no page of
+// the engine's own shows behind it.
+void feedbackFailure(TourContext& ctx)
+{
+    waitForLaunchChecks(ctx);
+    if (!setServiceFault(ctx, QStringLiteral("feedback"), QJsonObject{{"dropConnection", true}})) {
+        ctx.fail(QStringLiteral("the content service fails no answers"));
+        return;
+    }
+    auto* feedback = new ZYSettingFeedbackViewController;
+    feedback->setFeedbackURL(ZYSettingTableViewController::feedbackURL());
+    ctx.push(feedback);
+    QPointer<ZYSettingFeedbackViewController> guard(feedback);
+    if (!ctx.driver().waitForText(QStringLiteral("请检查您的网络是否正常"), 15000))
+        ctx.fail(QStringLiteral("a failed feedback page gave no notice"));
+    ctx.settle(300);
+    ctx.shot(QStringLiteral("851-feedback-failure"));
+    if (guard && !guard->isLoadingShown())
+        ctx.fail(QStringLiteral("a failed feedback page took its loading panel away"));
+    clearServiceFaults(ctx);
+}
+
 } // namespace
 
 void registerSettingScreensTourSteps()
@@ -307,4 +330,5 @@ void registerSettingScreensTourSteps()
     Tour::registerStep(830, QStringLiteral("settings-notification"), notificationScreen);
     Tour::registerStep(840, QStringLiteral("settings-about"), aboutScreen);
     Tour::registerStep(850, QStringLiteral("settings-feedback"), feedbackScreen);
+    Tour::registerStep(851, QStringLiteral("settings-feedback-failure"), feedbackFailure);
 }

@@ -38,7 +38,8 @@ private slots:
         const QStringList problems =
             testing::runTour(m_home.window.get(), m_out.path(),
                              {"651-subscriptions-empty-480", "651-subscriptions-empty-568", "652-subscriptions",
-                              "653-subscriptions-manage", "655-subscriptions-alert", "656-subscriptions-add"});
+                              "652-subscriptions-lost-school", "652-subscriptions-lost-school-alert", "653-subscriptions-manage",
+                              "655-subscriptions-alert", "656-subscriptions-add", "658-subscriptions-add-no-match"});
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QCOMPARE(user.allSchoolSubscribed(), QList<qint32>{424242});
     }
