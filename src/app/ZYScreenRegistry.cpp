@@ -65,6 +65,7 @@ void ZYScreenRegistry::registerScreenTourSteps()
 {
     registerSchoolCenterTourSteps();
     registerSchoolDetailTourSteps();
+    registerSchoolCompareTourSteps();
     registerSchoolPhotosTourSteps();
     registerRankingTourSteps();
     registerCollectionTourSteps();

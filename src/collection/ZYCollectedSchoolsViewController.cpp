@@ -2,16 +2,25 @@
 
 #include "app/chrome/ZYScreenOpeners.h"
 #include "data/ZYAppDataController.h"
+#include "data/ZYComparedSchools.h"
 #include "data/ZYDataController.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
+#include "schools/ZYAddToCompare.h"
 
 using namespace kit::ui;
 
 ZYCollectedSchoolsViewController::ZYCollectedSchoolsViewController(QObject* parent)
-    : ZYCollectedListViewController(QStringLiteral("学校"), QStringLiteral("collectedSchoolsTable"), kRowHeight, parent)
+    : ZYCollectedListViewController(QStringLiteral("学校"), QStringLiteral("collectedSchoolsTable"), kRowHeight, parent),
+      m_compare(new ZYAddToCompare(this))
 {
+    connect(m_compare, &ZYAddToCompare::changed, this, [this] {
+        m_compared = ZYComparedSchools::indexIDs();
+        if (tableView())
+            tableView()->reloadData();
+    });
 }
 
 ZYCollectedSchoolsViewController::~ZYCollectedSchoolsViewController() = default;
@@ -24,6 +33,7 @@ void ZYCollectedSchoolsViewController::viewWillAppear(bool)
 void ZYCollectedSchoolsViewController::updateSchoolCollections(bool hideWhenEmpty)
 {
     m_schoolCollections.clear();
+    m_compared = ZYComparedSchools::indexIDs();
     // One shared list for every row instead of a catalogue query per school.
     const ZYSchoolListSnapshot catalogue = ZYDataController::sharedDataController().schoolList();
     for (qint32 id : ZYAppDataController::dataController().allSchoolsMarked()) {
@@ -59,13 +69,36 @@ TableViewCell* ZYCollectedSchoolsViewController::tableViewCellForRowAtIndexPath(
         cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
         cell->textLabel()->setFont(Font::boldSystemFontOfSize(15));
         cell->detailTextLabel()->setFont(Font::systemFontOfSize(14));
+        auto* compare = new Button(Button::Type::RoundedRect, QRectF(0, 0, kCompareButtonWidth, 28));
+        compare->setObjectName(QStringLiteral("compareButton"));
+        compare->titleLabel()->setFont(Font::systemFontOfSize(12));
+        connect(compare, &Control::touchUpInside, this, [this, compare] { compareRow(compare->tag()); });
+        cell->setAccessoryView(compare);
     }
     if (indexPath.row >= 0 && indexPath.row < m_schoolCollections.size()) {
         const ZYSchool& school = m_schoolCollections.at(indexPath.row);
         cell->textLabel()->setText(school.E_Name);
         cell->detailTextLabel()->setText(school.S_Name);
+        if (auto* compare = qobject_cast<Button*>(cell->accessoryView())) {
+            const QString title =
+                m_compared.contains(school.IndexID) ? QStringLiteral("查看对比") : QStringLiteral("加入对比");
+            compare->setTag(indexPath.row);
+            compare->setTitle(title);
+            compare->setAccessibilityLabel(title);
+        }
     }
     return cell;
+}
+
+void ZYCollectedSchoolsViewController::compareRow(int row)
+{
+    if (row < 0 || row >= m_schoolCollections.size())
+        return;
+    const qint32 id = m_schoolCollections.at(row).IndexID;
+    if (m_compared.contains(id))
+        ZYAddToCompare::openComparison(collectionNavigation());
+    else
+        m_compare->add(id, tableView());
 }
 
 void ZYCollectedSchoolsViewController::tableViewDidSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath)

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+class ZYAddToCompare;
+
 // The collection's "学校" tab: the collected schools the catalogue has, in collection order.
 // Read whenever the tab appears; manage-mode deletions reach the store when the mode ends.
 class ZYCollectedSchoolsViewController : public ZYCollectedListViewController {
@@ -16,6 +18,10 @@ public:
 
     const QList<ZYSchool>& schoolCollections() const { return m_schoolCollections; }
     void updateSchoolCollections(bool hideWhenEmpty = true);
+    // The row's "加入对比" ("查看对比" once the school is compared), as a touch on it.
+    void compareRow(int row);
+    ZYAddToCompare* compareAdder() const { return m_compare; }
+    static constexpr double kCompareButtonWidth = 64;
 
     void viewWillAppear(bool animated) override;
 
@@ -33,4 +39,6 @@ protected:
 private:
     QList<ZYSchool> m_schoolCollections;
     QList<qint32> m_deleted;
+    QList<qint32> m_compared; // read with the list, not per row
+    ZYAddToCompare* m_compare;
 };

@@ -27,6 +27,13 @@ constexpr const char* kSubscribedSchool = "subscribed_school";
 
 constexpr int kReadTopsKept = 200;
 
+void createComparedSchoolTable(SQLite::Database& db)
+{
+    zydata::execute(db, QStringLiteral("create table if not exists %1 (position INTEGER PRIMARY KEY, "
+                                       "IndexID INTEGER NOT NULL UNIQUE)")
+                            .arg(ZYAppDataController::comparedSchoolTableName()));
+}
+
 void insertImage(SQLite::Statement& insert, const ZYImage& image)
 {
     zydata::bindText(insert, 1, image.imageURL);
@@ -294,6 +301,39 @@ void ZYAppDataController::setSchoolSubscribed(qint32 indexID, bool subscribed)
 }
 bool ZYAppDataController::isSchoolSubscribed(qint32 indexID) { return hasIndexID(kSubscribedSchool, indexID); }
 QList<qint32> ZYAppDataController::allSchoolSubscribed() { return allIndexIDs(kSubscribedSchool); }
+
+// --- schools side by side ---
+
+QString ZYAppDataController::comparedSchoolTableName() { return QStringLiteral("compared_school"); }
+
+QList<qint32> ZYAppDataController::allSchoolsCompared()
+{
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, QList<qint32>(), [&](SQLite::Database& db) {
+        createComparedSchoolTable(db);
+        return zydata::readIntegers(
+            db, QStringLiteral("select IndexID from %1 order by position").arg(comparedSchoolTableName()), "IndexID");
+    });
+}
+
+void ZYAppDataController::synchronizeWithComparedSchools(const QList<qint32>& indexIDs)
+{
+    zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [&](SQLite::Database& db) {
+        createComparedSchoolTable(db);
+        SQLite::Transaction transaction(db);
+        zydata::execute(db, QStringLiteral("delete from %1").arg(comparedSchoolTableName()));
+        // A key given twice keeps its first place.
+        SQLite::Statement insert(
+            db, QStringLiteral("insert or ignore into %1 (position, IndexID) VALUES (?, ?)").arg(comparedSchoolTableName()).toStdString());
+        int position = 0;
+        for (qint32 id : indexIDs) {
+            insert.bind(1, position++);
+            insert.bind(2, id);
+            insert.exec();
+            insert.reset();
+        }
+        transaction.commit();
+    });
+}
 
 ZYTop ZYAppDataController::rsToTop(const SQLite::Statement& row) { return zydata::TopColumns(row).read(row); }
 ZYImage ZYAppDataController::rsToImage(const SQLite::Statement& row) { return ImageColumns(row).read(row); }

@@ -58,6 +58,13 @@ public:
     bool isSchoolSubscribed(qint32 indexID);
     QList<qint32> allSchoolSubscribed(); // stored order
 
+    // The schools put side by side, in the order the user added them. Their table is made on
+    // first use, so a user.db shipped before it keeps working.
+    QList<qint32> allSchoolsCompared();
+    // Replaces the whole list in one transaction; a key given twice is kept once, first place.
+    void synchronizeWithComparedSchools(const QList<qint32>& indexIDs);
+    static QString comparedSchoolTableName(); // "compared_school"
+
     // The current row of a "marked_top" / "marked_image" statement, read by column name.
     static ZYTop rsToTop(const SQLite::Statement& row);
     static ZYImage rsToImage(const SQLite::Statement& row);

@@ -280,6 +280,28 @@ ZYSchool ZYDataController::rsToSchool(const SQLite::Statement& row)
 
 QString ZYDataController::rankHistoryTableName() { return QStringLiteral("usnews_rank_history"); }
 
+QHash<qint32, ZYRankEdition> ZYDataController::getLatestRanksWithIndexIDs(const QList<qint32>& indexIDs)
+{
+    using Result = QHash<qint32, ZYRankEdition>;
+    if (indexIDs.isEmpty())
+        return {};
+    // A null rank is an edition that left the school out: the newest one with a rank counts.
+    const QString sql = QStringLiteral("select IndexID, max(edition) as edition, rank from %1 "
+                                       "where rank is not null and IndexID in (%2) group by IndexID")
+                            .arg(rankHistoryTableName(), placeholders(indexIDs.size()));
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, Result(), [&](SQLite::Database& db) {
+        Result out;
+        if (!db.tableExists(rankHistoryTableName().toStdString()))
+            return out;
+        SQLite::Statement q(db, sql.toStdString());
+        for (qsizetype i = 0; i < indexIDs.size(); ++i)
+            q.bind(int(i + 1), indexIDs.at(i));
+        while (q.executeStep())
+            out.insert(q.getColumn(0).getInt(), {q.getColumn(1).getInt(), q.getColumn(2).getInt()});
+        return out;
+    });
+}
+
 QList<ZYRankEdition> ZYDataController::getRankHistoryWithIndexID(qint32 indexID)
 {
     const QString sql = QStringLiteral("select edition, rank from %1 where IndexID = ? order by edition").arg(rankHistoryTableName());

@@ -5,6 +5,7 @@
 #include "data/ZYSchoolList.h"
 #include "kit/core/SerialExecutor.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -55,6 +56,9 @@ public:
     // never ranked and for a catalogue without the table (an older download).
     QList<ZYRankEdition> getRankHistoryWithIndexID(qint32 indexID);
     static QString rankHistoryTableName(); // "usnews_rank_history"
+    // The newest edition that ranked each of these schools, in one statement; a school never
+    // ranked, or a catalogue without the history, has none.
+    QHash<qint32, ZYRankEdition> getLatestRanksWithIndexIDs(const QList<qint32>& indexIDs);
 
     // The school with its dated figures (see ZYSchoolFigures); school.IndexID 0 when no school
     // has the key.

@@ -11,9 +11,12 @@
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/Text.h"
 #include "kit/ui/Transition.h"
+#include "schools/ZYAddToCompare.h"
 #include "schools/ZYSchoolFilterViewController.h"
 #include "schools/search/ZYSchoolOrder.h"
 #include "schools/search/ZYSchoolSearchDataSource.h"
+
+#include <algorithm>
 
 using namespace kit::ui;
 
@@ -50,7 +53,17 @@ void ZYSchoolCenterViewController::viewDidLoad()
     navigationItem()->setLeftBarButtonItem(imageBackButton(this, &ZYSchoolCenterViewController::back));
     Button* search = barButton(QStringLiteral("navigation_search_button.png"), QStringLiteral("searchButton"));
     connect(search, &Control::touchUpInside, this, &ZYSchoolCenterViewController::openFilter);
-    navigationItem()->setRightBarButtonItem(new BarButtonItem(search, this));
+    // "学校对比" beside the search, in one item: the bar takes one on each side.
+    Button* compare = ZYAddToCompare::newBarTitleButton(QStringLiteral("对比"), QStringLiteral("compareButton"));
+    connect(compare, &Control::touchUpInside, this, [this] { ZYAddToCompare::openComparison(navigationController()); });
+    const QSizeF c = compare->frame().size(), s = search->frame().size();
+    auto* pair = new View(QRectF(0, 0, c.width() + 6 + s.width(), std::max(c.height(), s.height())));
+    pair->setObjectName(QStringLiteral("searchAndCompare"));
+    pair->addSubview(compare);
+    pair->addSubview(search);
+    compare->setFrame(QRectF(QPointF(0, (pair->frame().height() - c.height()) / 2), c));
+    search->setFrame(QRectF(QPointF(c.width() + 6, (pair->frame().height() - s.height()) / 2), s));
+    navigationItem()->setRightBarButtonItem(new BarButtonItem(pair, this));
 
     const QRectF b = view()->bounds();
     m_resultContainerView = new View(QRectF(0, 0, b.width(), kResultBarHeight));

@@ -8,6 +8,7 @@
 #include "app/chrome/ZYTabBarControllerSupport.h"
 #include "app/chrome/ZYToolbarSupport.h"
 #include "data/ZYAppDataController.h"
+#include "data/ZYComparedSchools.h"
 #include "data/ZYDataController.h"
 #include "data/ZYTopDataController.h"
 #include "kit/core/BuildSettings.h"
@@ -26,6 +27,7 @@
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/Transition.h"
 #include "kit/ui/Window.h"
+#include "schools/ZYAddToCompare.h"
 #include "schools/ZYDisplayMap.h"
 #include "schools/ZYInfoCell.h"
 #include "schools/ZYSchoolGoogleMapViewController.h"
@@ -120,9 +122,11 @@ ZYSchoolOverviewViewController::ZYSchoolOverviewViewController(const ZYSchool& s
 ZYSchoolOverviewViewController::ZYSchoolOverviewViewController(const ZYSchoolFigures& figures, QObject* parent)
     : ViewController(parent), m_school(figures.school), m_figures(figures),
       m_share(new ZYShareViaSheet(this, {[this] { showSNSPicker(); }, [this] { showEmailPicker(); },
-                                         [this] { showSMSPicker(); }}))
+                                         [this] { showSMSPicker(); }})),
+      m_compare(new ZYAddToCompare(this))
 {
     setTitle(QStringLiteral("综述"));
+    connect(m_compare, &ZYAddToCompare::changed, this, &ZYSchoolOverviewViewController::refreshButtons);
     buildSections();
 }
 
@@ -304,7 +308,10 @@ void ZYSchoolOverviewViewController::viewDidLoad()
     m_collectButton->setObjectName(QStringLiteral("collectButton"));
     m_collectButton->setAccessibilityLabel(QStringLiteral("收藏"));
     connect(m_collectButton, &Control::touchUpInside, this, &ZYSchoolOverviewViewController::mark);
+    m_compareButton = ZYAddToCompare::newBarTitleButton(QStringLiteral("加入对比"), QStringLiteral("compareButton"));
+    connect(m_compareButton, &Control::touchUpInside, this, &ZYSchoolOverviewViewController::compare);
     m_toolbar->setItems({new BarButtonItem(m_shareButton, this), BarButtonItem::flexibleSpace(this),
+                         new BarButtonItem(m_compareButton, this), BarButtonItem::flexibleSpace(this),
                          new BarButtonItem(m_collectButton, this)});
     refreshButtons();
 }
@@ -329,6 +336,18 @@ void ZYSchoolOverviewViewController::refreshButtons()
     const bool marked = user.isSchoolMarked(m_school.IndexID);
     m_collectButton->setBackgroundImage(marked ? QStringLiteral("collection_yes_icon.png")
                                                : QStringLiteral("collection_no_icon.png"));
+    const QString compareTitle =
+        ZYComparedSchools::contains(m_school.IndexID) ? QStringLiteral("查看对比") : QStringLiteral("加入对比");
+    m_compareButton->setTitle(compareTitle);
+    m_compareButton->setAccessibilityLabel(compareTitle);
+}
+
+void ZYSchoolOverviewViewController::compare()
+{
+    if (ZYComparedSchools::contains(m_school.IndexID))
+        ZYAddToCompare::openComparison(navigation());
+    else
+        m_compare->add(m_school.IndexID, noticeHost());
 }
 
 void ZYSchoolOverviewViewController::mark()

@@ -16,6 +16,7 @@ class Label;
 class RemoteImageView;
 class Toolbar;
 } // namespace kit::ui
+class ZYAddToCompare;
 class ZYShareViaSheet;
 
 // One fact of the overview: "key" the title, "value" the text shown.
@@ -64,6 +65,8 @@ public:
     void share();
     void subscribe();
     void estimate();
+    // "加入对比" for a school not compared yet, "查看对比" (the comparison screen) for one that is.
+    void compare();
 
     // Share texts.
     static QString snsShareText(const ZYSchool& school);
@@ -76,6 +79,8 @@ public:
     kit::ui::Button* estimateButton() const { return m_estimateButton; }
     kit::ui::Button* collectButton() const { return m_collectButton; }
     kit::ui::Button* shareButton() const { return m_shareButton; }
+    kit::ui::Button* compareButton() const { return m_compareButton; }
+    ZYAddToCompare* compareAdder() const { return m_compare; }
     kit::ui::Label* schoolEnglishName() const { return m_englishName; }
     kit::ui::Label* schoolChineseName() const { return m_chineseName; }
     kit::ui::RemoteImageView* schoolLogo() const { return m_logo; }
@@ -127,5 +132,7 @@ private:
     kit::ui::Toolbar* m_toolbar = nullptr;
     kit::ui::Button* m_collectButton = nullptr;
     kit::ui::Button* m_shareButton = nullptr;
+    kit::ui::Button* m_compareButton = nullptr;
     ZYShareViaSheet* m_share;
+    ZYAddToCompare* m_compare;
 };

@@ -14,6 +14,8 @@ void registerSchoolCenterTourSteps(); // orders 400-429
 // The school detail behind ZYScreenOpeners::openSchoolDetail.
 void installSchoolDetailOpeners();
 void registerSchoolDetailTourSteps(); // orders 430-469
+// The comparison's steps (orders 455-464).
+void registerSchoolCompareTourSteps();
 
 // The detail's photos tab behind ZYScreenOpeners::makeSchoolPhotos.
 void installSchoolPhotosOpeners();

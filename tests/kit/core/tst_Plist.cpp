@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <cstdlib>
+#include <limits>
 #include <plist/plist.h>
 
 using kit::Plist;
@@ -133,6 +135,7 @@ void checkContents(const QVariant& v)
     QCOMPARE(m.value("blob").toByteArray(), QByteArray("\x00\x01\x02\xff", 4));
     QCOMPARE(m.value("when").typeId(), QMetaType::QDateTime);
     QCOMPARE(m.value("when").toDateTime(), QDateTime(QDate(2013, 12, 30), QTime(12, 0), Qt::UTC));
+    QCOMPARE(m.value("when").toDateTime().timeSpec(), Qt::UTC);
     const QVariantList bands = m.value("bands").toList();
     QCOMPARE(bands.size(), 2);
     QCOMPARE(bands.at(0).toMap().value("title").toString(), QString("1-50"));
@@ -211,9 +214,21 @@ private slots:
                                                    + QByteArray("</dict>").repeated(200000) + "</plist>");
         QTest::newRow("deep binary nesting") << nestedBinary(60000);
         QTest::newRow("binary cycle") << handMadeBinary(QByteArray("\x51" "k", 2), QByteArray("\xA1\x00", 2));
-        // libplist itself aborts on these unless they are refused first.
-        QTest::newRow("NUL inside a key") << handMadeBinary(QByteArray("\x62\0a\0\0", 5), QByteArray("\x10\x07", 2));
-        QTest::newRow("NUL inside a text") << handMadeBinary(QByteArray("\x51" "k", 2), QByteArray("\x62\0a\0\0", 5));
+        // Values no type here carries unchanged.
+        QTest::newRow("binary integer past 64 bits")
+            << handMadeBinary(QByteArray("\x51" "k", 2), QByteArray("\x14\0\0\0\0\0\0\0\x01", 9) + QByteArray(8, '\0'));
+        QTest::newRow("binary negative past 64 bits")
+            << handMadeBinary(QByteArray("\x51" "k", 2), QByteArray("\x14", 1) + QByteArray(8, '\xff') + QByteArray(8, '\0'));
+        QTest::newRow("binary date not a number")
+            << handMadeBinary(QByteArray("\x51" "k", 2), QByteArray("\x33\x7f\xf8\0\0\0\0\0\0", 9));
+        QTest::newRow("binary ASCII text past ASCII") << handMadeBinary(QByteArray("\x51" "k", 2), QByteArray("\x51\xe9", 2));
+        QTest::newRow("binary key that is no text") << handMadeBinary(QByteArray("\x10\x01", 2), QByteArray("\x10\x07", 2));
+        QTest::newRow("xml integer 2^64") << QByteArray("<plist><integer>18446744073709551616</integer></plist>");
+        QTest::newRow("xml integer below -2^63") << QByteArray("<plist><integer>-9223372036854775809</integer></plist>");
+        QTest::newRow("xml date that does not exist") << QByteArray("<plist><date>2013-02-30T00:00:00Z</date></plist>");
+        QTest::newRow("xml NUL character") << QByteArray("<plist><string>a&#0;b</string></plist>");
+        QTest::newRow("xml unknown element") << QByteArray("<plist><number>1</number></plist>");
+        QTest::newRow("xml two values") << QByteArray("<plist><true/><false/></plist>");
         QByteArray garbage = bin;
         for (qsizetype i = 8; i < garbage.size(); i += 7)
             garbage[i] = char(0xff);
@@ -223,6 +238,154 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QVERIFY(Plist::parse(data).isNull());
+    }
+
+    // Files written by Python's plistlib (plist/make_fixtures.py, which says how), read value by
+    // value: dates far from 2001, fractions of a second before it, integers past 2^63, and
+    // texts and keys that start with U+FEFF or hold a NUL, each exactly as written.
+    void writtenByAnotherWriter_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("expected");
+        auto utc = [](int y, int mo, int d, int h, int mi, int s, int ms = 0) {
+            return QVariant(QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone::utc()));
+        };
+        struct Entry {
+            const char* name;
+            QString key;
+            QVariant value;
+        };
+        const QList<Entry> both = {
+            {"date before 1932", "before1932", utc(1900, 1, 1, 0, 0, 0)},
+            {"date after 2069", "after2069", utc(2100, 6, 1, 12, 30, 15)},
+            {"year 1", "firstYear", utc(1, 1, 1, 0, 0, 0)},
+            {"year 9999", "lastYear", utc(9999, 12, 31, 23, 59, 59)},
+            {"the reference date", "reference", utc(2001, 1, 1, 0, 0, 0)},
+            {"2^63", "int63", QVariant::fromValue<quint64>(quint64(1) << 63)},
+            {"2^64-1", "intMax", QVariant::fromValue<quint64>(std::numeric_limits<quint64>::max())},
+            {"2^63-1", "int63Less1", QVariant::fromValue<qint64>(std::numeric_limits<qint64>::max())},
+            {"-2^63", "intMin", QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min())},
+            {"-1", "minusOne", QVariant::fromValue<qint64>(-1)},
+            {"text starting with U+FEFF", "bom", QStringLiteral("\uFEFF开头")},
+            {"key starting with U+FEFF", QStringLiteral("\uFEFFbomKey"), QStringLiteral("key with a leading BOM")},
+        };
+        const QList<Entry> binaryOnly = {
+            {"fraction before 2001", "fractionBefore2001", utc(1999, 12, 31, 23, 59, 58, 500)},
+            {"fraction long before 2001", "fractionLongAgo", utc(1950, 6, 15, 8, 0, 0, 250)},
+            {"fraction after 2001", "fractionAfter2001", utc(2013, 12, 30, 12, 0, 0, 750)},
+        };
+        const QList<Entry> nuls = {
+            {"ASCII text with a NUL", "asciiNul", QString::fromLatin1("a\0b", 3)},
+            {"ASCII key with a NUL", QString::fromLatin1("k\0ey", 4), QStringLiteral("ascii key with a NUL")},
+            {"UTF-16 text with a NUL", "utf16Nul", QString(QStringLiteral("张") + QChar(0) + QStringLiteral("三"))},
+        };
+        for (const char* file : {"xml", "binary"}) {
+            for (const Entry& e : both)
+                QTest::addRow("%s: %s", file, e.name) << QString::fromLatin1(file) << e.key << e.value;
+        }
+        for (const Entry& e : binaryOnly)
+            QTest::addRow("binary: %s", e.name) << QStringLiteral("binary") << e.key << e.value;
+        for (const Entry& e : nuls)
+            QTest::addRow("binary: %s", e.name) << QStringLiteral("nul") << e.key << e.value;
+    }
+    void writtenByAnotherWriter()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, key);
+        QFETCH(QVariant, expected);
+        const QVariant root = Plist::readFile(QStringLiteral(PLENX_PLIST_FIXTURES "/written-by-plistlib.%1.plist").arg(file));
+        QCOMPARE(root.typeId(), QMetaType::QVariantMap);
+        const QVariantMap map = root.toMap();
+        QVERIFY2(map.contains(key), qPrintable(QStringList(map.keys()).join(QLatin1Char('|'))));
+        const QVariant value = map.value(key);
+        QCOMPARE(value.metaType(), expected.metaType());
+        QCOMPARE(value, expected);
+    }
+
+    // The NUL a libplist-based reader could not hand over (it aborted on them) is kept too.
+    void utf16NulsAreKept_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("NUL inside a key")
+            << handMadeBinary(QByteArray("\x62\0a\0\0", 5), QByteArray("\x51" "v", 2)) << QString::fromLatin1("a\0", 2)
+            << QStringLiteral("v");
+        QTest::newRow("NUL inside a text")
+            << handMadeBinary(QByteArray("\x51" "k", 2), QByteArray("\x62\0a\0\0", 5)) << QStringLiteral("k")
+            << QString::fromLatin1("a\0", 2);
+    }
+    void utf16NulsAreKept()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const QVariantMap map = Plist::parse(data).toMap();
+        QCOMPARE(map.keys(), QStringList{key});
+        QCOMPARE(map.value(key).toString(), value);
+    }
+
+    // Hand-made binary integers at the edges of the 16-byte form.
+    void wideBinaryIntegers_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("16 bytes, -2^63") << QByteArray("\x14", 1) + QByteArray(8, '\xff') + QByteArray("\x80\0\0\0\0\0\0\0", 8)
+                                         << QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min());
+        QTest::newRow("16 bytes, 5") << QByteArray("\x14", 1) + QByteArray(15, '\0') + QByteArray("\x05", 1)
+                                     << QVariant::fromValue<qint64>(5);
+        QTest::newRow("8 bytes, -2") << QByteArray("\x13\xff\xff\xff\xff\xff\xff\xff\xfe", 9)
+                                     << QVariant::fromValue<qint64>(-2);
+        QTest::newRow("4 bytes are unsigned") << QByteArray("\x12\xff\xff\xff\xff", 5)
+                                              << QVariant::fromValue<qint64>(0xffffffffLL);
+    }
+    void wideBinaryIntegers()
+    {
+        QFETCH(QByteArray, object);
+        QFETCH(QVariant, expected);
+        const QVariant value = Plist::parse(handMadeBinary(QByteArray("\x51" "k", 2), object)).toMap().value("k");
+        QCOMPARE(value.metaType(), expected.metaType());
+        QCOMPARE(value, expected);
+    }
+
+    // A few shared objects that expand to far more values than the file holds are refused, as
+    // callers walk the whole value; modest sharing (as writers do for equal values) reads.
+    void sharedObjectsExpandWithinBounds()
+    {
+        // Object i is an array holding object i+1 twice; the last one is empty.
+        auto chain = [](int levels) {
+            QByteArray d("bplist00");
+            QList<int> offsets;
+            for (int i = 0; i < levels; ++i) {
+                offsets << int(d.size());
+                if (i < levels - 1) {
+                    d += char(0xA2);
+                    d += char(i + 1);
+                    d += char(i + 1);
+                } else {
+                    d += char(0xA0);
+                }
+            }
+            const int table = int(d.size());
+            for (int o : offsets) {
+                d += char((o >> 8) & 0xff);
+                d += char(o & 0xff);
+            }
+            d += QByteArray(6, '\0');
+            d += char(2);
+            d += char(1);
+            auto be8 = [&](qint64 v) {
+                for (int k = 7; k >= 0; --k)
+                    d += char((v >> (8 * k)) & 0xff);
+            };
+            be8(levels);
+            be8(0);
+            be8(table);
+            return d;
+        };
+        QVERIFY(!Plist::parse(chain(10)).isNull()); // 2^10 values
+        QVERIFY(Plist::parse(chain(60)).isNull());  // 2^60 values
     }
 };
 
