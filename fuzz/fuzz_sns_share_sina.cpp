@@ -6,9 +6,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SHSShareReply reply = fuzz::shareReply(data, size);
     const SHSShareVerdict share = fuzz::checkShareVerdict(&SHSShareAnswer::sinaWeibo, reply);
     const SHSShareVerdict follow = fuzz::checkShareVerdict(&SHSShareAnswer::sinaWeiboFollow, reply);
-    // Both read success alike; the follow unbinds on a narrower set of codes.
+    // Both read success alike, and the same token codes unbind.
     FUZZ_CHECK(share.succeeded == follow.succeeded);
-    if (follow.unbind)
-        FUZZ_CHECK(share.unbind);
+    FUZZ_CHECK(share.unbind == follow.unbind);
     return 0;
 }

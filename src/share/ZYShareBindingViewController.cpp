@@ -1,4 +1,5 @@
 #include "ZYShareBindingViewController.h"
+#include "ZYShareKeychainAlert.h"
 
 #include "app/chrome/LoadingView.h"
 #include "common/ShareService/SHSOAuthSharerProtocol.h"
@@ -241,8 +242,13 @@ void ZYShareBindingViewController::OAuthSharerDidCancelVerification(SHSOAuthShar
     m_tableView->reloadData();
 }
 
-void ZYShareBindingViewController::OAuthSharerDidFailInVerification(SHSOAuthSharerProtocol*)
+void ZYShareBindingViewController::OAuthSharerDidFailInVerification(SHSOAuthSharerProtocol* sharer)
 {
-    showResult(QStringLiteral("用户授权失败"));
+    if (sharer && sharer->verificationFailure() == SHSOAuthSharerProtocol::VerificationFailure::CredentialStoreUnavailable) {
+        loadViewDidDismissed();
+        ZYShareKeychainAlert::show(this);
+    } else {
+        showResult(QStringLiteral("用户授权失败"));
+    }
     m_tableView->reloadData();
 }

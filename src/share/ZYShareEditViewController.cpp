@@ -1,8 +1,10 @@
 #include "share/ZYShareEditViewController.h"
 
 #include "share/ZYShareButton.h"
+#include "share/ZYShareKeychainAlert.h"
 #include "share/ZYShareTextWeight.h"
 
+#include "app/chrome/LoadingView.h"
 #include "common/ShareService/SHSOAuthSharerProtocol.h"
 #include "common/ShareService/SHSSharerTable.h"
 #include "common/ShareService/TXQzoneSharer.h"
@@ -374,10 +376,37 @@ QWidget* ZYShareEditViewController::noticeHost()
     return view();
 }
 
-void ZYShareEditViewController::OAuthSharerDidBeginVerification(SHSOAuthSharerProtocol*) {}
+void ZYShareEditViewController::showVerificationPanel()
+{
+    if (!view())
+        return;
+    if (!m_verificationPanel) {
+        m_verificationPanel = new LoadingView(QRectF(0, 0, 130, 100), LoadingView::LoadingViewStyleSpinnerAndTitle);
+        m_verificationPanel->setObjectName(QStringLiteral("verificationPanel"));
+        m_verificationPanel->setParent(view());
+        m_verificationPanel->titleLabel()->setFont(Font::boldSystemFontOfSize(13));
+        m_verificationPanel->setTitle(QStringLiteral("加载中"));
+    }
+    m_verificationPanel->showInView(view());
+}
+
+void ZYShareEditViewController::hideVerificationPanel()
+{
+    if (!m_verificationPanel)
+        return;
+    m_verificationPanel->dismiss();
+    m_verificationPanel->deleteLater();
+    m_verificationPanel = nullptr;
+}
+
+void ZYShareEditViewController::OAuthSharerDidBeginVerification(SHSOAuthSharerProtocol*)
+{
+    showVerificationPanel();
+}
 
 void ZYShareEditViewController::OAuthSharerDidFinishVerification(SHSOAuthSharerProtocol* sharer)
 {
+    hideVerificationPanel();
     kit::ProgressHUD::showNotice(noticeHost(), QStringLiteral("operation_complete.png"), QStringLiteral("授权成功"),
                                  kit::ProgressHUD::kConfirmationNoticeSeconds);
     updateShareButtonSelected(sharer, true);
@@ -387,15 +416,21 @@ void ZYShareEditViewController::OAuthSharerDidFinishVerification(SHSOAuthSharerP
 
 void ZYShareEditViewController::OAuthSharerDidCancelVerification(SHSOAuthSharerProtocol* sharer)
 {
+    hideVerificationPanel();
     kit::ProgressHUD::showTextNotice(noticeHost(), QStringLiteral("取消授权"), kit::ProgressHUD::kConfirmationNoticeSeconds);
     updateShareButtonSelected(sharer, false);
 }
 
 void ZYShareEditViewController::OAuthSharerDidFailInVerification(SHSOAuthSharerProtocol* sharer)
 {
+    hideVerificationPanel();
+    updateShareButtonSelected(sharer, false);
+    if (sharer && sharer->verificationFailure() == SHSOAuthSharerProtocol::VerificationFailure::CredentialStoreUnavailable) {
+        ZYShareKeychainAlert::show(this, kKeychainAlertTag);
+        return;
+    }
     kit::ProgressHUD::showNotice(noticeHost(), QStringLiteral("operation_fail.png"), QStringLiteral("授权失败"),
                                  kit::ProgressHUD::kConfirmationNoticeSeconds, QStringLiteral("请检查您的网络是否正常"));
-    updateShareButtonSelected(sharer, false);
 }
 
 void ZYShareEditViewController::OAuthSharerDidBeginShare(SHSOAuthSharerProtocol* sharer)
@@ -406,7 +441,8 @@ void ZYShareEditViewController::OAuthSharerDidBeginShare(SHSOAuthSharerProtocol*
     if (!m_shareHUD) {
         m_shareHUD = new kit::ProgressHUD(noticeHost());
         m_shareHUD->setObjectName(QStringLiteral("shareHUD"));
-        m_shareHUD->setMode(kit::ProgressHUD::Mode::Text);
+        // The spinner says the wait is alive; the share's deadline ends it.
+        m_shareHUD->setMode(kit::ProgressHUD::Mode::Indeterminate);
         m_shareHUD->setSquare(true);
         m_shareHUD->setLabelText(QStringLiteral("正在分享..."));
     }

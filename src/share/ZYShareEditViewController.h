@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
+class LoadingView;
 class SHSOAuthSharerProtocol;
 class ZYShareButton;
 namespace kit {
@@ -32,6 +33,7 @@ class ZYShareEditViewController : public kit::ui::ViewController,
 public:
     static constexpr int kNoAccountAlertTag = 1001;
     static constexpr int kResultAlertTag = 1000;
+    static constexpr int kKeychainAlertTag = 1002;
     static constexpr double kTransitionSeconds = 0.4;
 
     explicit ZYShareEditViewController(QObject* parent = nullptr);
@@ -110,6 +112,10 @@ private:
     ZYShareButton* makeToggle(const QRectF& frame, SHSOAuthSharerProtocol* sharer, const QString& picture,
                               const QString& name);
     QWidget* noticeHost();
+    // "加载中" from a verification's start to its result, over the steps that run without a page
+    // of their own (the request token, the code or open-ID exchange after the page).
+    void showVerificationPanel();
+    void hideVerificationPanel();
 
     QString m_sharedText, m_sharedURL;
     QImage m_sharedImage;
@@ -136,4 +142,5 @@ private:
     kit::ui::TextView* m_textView = nullptr;
     kit::ui::ImageView* m_bgView = nullptr;
     QPointer<kit::ProgressHUD> m_shareHUD;
+    QPointer<LoadingView> m_verificationPanel;
 };

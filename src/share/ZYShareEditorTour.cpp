@@ -5,6 +5,7 @@
 
 #include "app/chrome/SCNavigationBar.h"
 #include "common/ShareService/SHSOAuthSharerProtocol.h"
+#include "common/ShareService/oauth/SHSTokenStore.h"
 #include "kit/automation/ServiceAdmin.h"
 #include "kit/automation/Tour.h"
 #include "kit/ui/NavigationController.h"
@@ -171,5 +172,40 @@ void registerShareEditorTourSteps()
         ctx.settle();
         ctx.shot(QStringLiteral("756-share-editor-result"));
         unbindAll(ctx, editor);
+    });
+    // After QQ Zone's page has approved, its open ID is awaited under "加载中".
+    Tour::registerStep(757, QStringLiteral("share-editor-verifying"), [](TourContext& ctx) {
+        ZYShareEditViewController* editor = pushEditor(ctx, kText);
+        if (!decide(ctx, 2, QStringLiteral("approve"))
+            || !postToServiceAdmin(ctx, QStringLiteral("/admin/sns/qzone/faults"),
+                                   QJsonObject{{QStringLiteral("endpoint"), QStringLiteral("me")},
+                                               {QStringLiteral("delayMs"), 2000}})) {
+            ctx.fail(QStringLiteral("the local networks are not reachable"));
+            return;
+        }
+        ctx.driver().tap(editor->zoneButton());
+        const bool back = ctx.driver().waitFor(
+            [&ctx] { return ctx.driver().frontNavigationController() != ctx.navigationController(); }, kNetworkMs)
+            && ctx.driver().waitFor(
+                [&ctx] { return ctx.driver().frontNavigationController() == ctx.navigationController(); }, kNetworkMs);
+        if (!back || !ctx.driver().waitForText(QStringLiteral("加载中"), 3000))
+            ctx.fail(QStringLiteral("no 加载中 while the open ID is awaited"));
+        ctx.shot(QStringLiteral("757-share-editor-verifying"));
+        ctx.driver().waitForText(QStringLiteral("授权成功"), kNetworkMs);
+        ctx.driver().waitForNoText(QStringLiteral("授权成功"), 3000);
+        unbindAll(ctx, editor);
+    });
+    // Where no secret service runs, a toggle says the keychain is missing.
+    Tour::registerStep(758, QStringLiteral("share-editor-keychain"), [](TourContext& ctx) {
+        ZYShareEditViewController* editor = pushEditor(ctx, kText);
+        SHSTokenStore::setUnavailableForTesting(true);
+        ctx.driver().tap(editor->renrenButton());
+        if (!ctx.driver().waitForText(QStringLiteral("系统钥匙串不可用，无法保存授权"), 3000))
+            ctx.fail(QStringLiteral("no keychain alert"));
+        ctx.settle();
+        ctx.shot(QStringLiteral("758-share-editor-keychain"));
+        ctx.driver().tap(QStringLiteral("确定"));
+        SHSTokenStore::setUnavailableForTesting(false);
+        ctx.settle();
     });
 }

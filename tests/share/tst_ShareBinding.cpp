@@ -45,6 +45,7 @@ private slots:
     void cleanup()
     {
         SHSTokenStore::setFailingWritesForTesting(false);
+        SHSTokenStore::setUnavailableForTesting(false);
         SHSConfig::setConfigPathForTesting(QString());
         m_host.reset();
         ZYScreenOpeners::reset();
@@ -169,7 +170,6 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::newRow("cancel") << "cancel" << "用户授权取消";
         QTest::newRow("deny") << "deny" << "用户授权取消";
-        QTest::newRow("credential store fails") << "store" << "用户授权失败";
         QTest::newRow("wrong state") << "state" << "用户授权失败";
         // The page's screen stays with the network notice; the user's way out is to cancel.
         QTest::newRow("page fails to load, then cancel") << "page" << "用户授权取消";
@@ -180,10 +180,6 @@ private slots:
         QFETCH(QString, notice);
         if (how == QLatin1String("deny"))
             m_service.networks().setDecision(QStringLiteral("renren"), Networks::Decision::Deny);
-        if (how == QLatin1String("store")) {
-            m_service.networks().setDecision(QStringLiteral("renren"), Networks::Decision::Approve);
-            SHSTokenStore::setFailingWritesForTesting(true);
-        }
         if (how == QLatin1String("state"))
             m_service.networks().setDecision(QStringLiteral("renren"), Networks::Decision::WrongState);
         if (how == QLatin1String("page"))
@@ -204,6 +200,37 @@ private slots:
         QVERIFY(!kit::CredentialStore::get(SHSTokenStore::entryName(QStringLiteral("人人网"), QStringLiteral("accessToken"))));
         // The notice fades after a second.
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->loadingView() == nullptr, 5000);
+    }
+
+    // The keychain, not the network, is what failed: the screen says so. Without any store no
+    // authorization page opens and the network hears nothing; a store that refuses the issued
+    // token says the same after the page.
+    void keychainProblemsSaySo_data()
+    {
+        QTest::addColumn<bool>("storeAnswers"); // but refuses to keep the token
+        QTest::newRow("no secret service") << false;
+        QTest::newRow("store refuses the token") << true;
+    }
+    void keychainProblemsSaySo()
+    {
+        QFETCH(bool, storeAnswers);
+        m_service.networks().setDecision(QStringLiteral("renren"), Networks::Decision::Approve);
+        if (storeAnswers)
+            SHSTokenStore::setFailingWritesForTesting(true);
+        else
+            SHSTokenStore::setUnavailableForTesting(true);
+        m_screen->tableView()->tapRowAtIndexPath(IndexPath{0, 3});
+        kit::automation::Driver driver(m_host->window);
+        QTRY_VERIFY_WITH_TIMEOUT(driver.hasText(QStringLiteral("系统钥匙串不可用，无法保存授权")), 20000);
+        QVERIFY(!driver.hasText(QStringLiteral("请检查您的网络是否正常")));
+        QVERIFY(m_screen->loadingView() == nullptr);
+        QCOMPARE(cell(3)->detailTextLabel()->text(), QStringLiteral("未绑定"));
+        QCOMPARE(m_service.networks().received(QStringLiteral("renren")).isEmpty(), !storeAnswers);
+        if (!storeAnswers)
+            QVERIFY(m_host->page() == nullptr);
+        QVERIFY(driver.tap(QStringLiteral("确定")));
+        QTRY_VERIFY(!driver.hasText(QStringLiteral("系统钥匙串不可用，无法保存授权")));
+        QCOMPARE(cell(3)->detailTextLabel()->text(), QStringLiteral("未绑定"));
     }
 
 private:

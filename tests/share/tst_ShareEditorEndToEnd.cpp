@@ -245,6 +245,45 @@ private slots:
         QVERIFY(editor->tencentZoneSharer()->isVerified());
     }
 
+    // After the QQ Zone page has approved, the open-ID answer is awaited under "加载中" (not an
+    // empty screen), and a network that never gives it ends in the failure notice by the deadline.
+    void qzoneOpenIdWaitShowsTheLoadingPanel()
+    {
+        ZYShareEditViewController* editor = openFromHome();
+        QVERIFY(editor);
+        SHSShareTimeout::setOverride(3);
+        networks().setDecision(kServers.at(2), Networks::Decision::Approve);
+        networks().setFault(kServers.at(2), QStringLiteral("me"), {0, {}, 60000});
+        QVERIFY(m_driver.tap(toggleOf(editor, 2)));
+        // The page comes and, approving at once, goes; the open ID is asked for after it.
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver.frontNavigationController() != m_app.nav(), kNetworkMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver.frontNavigationController() == m_app.nav(), kNetworkMs);
+        QVERIFY(m_driver.waitForText(QStringLiteral("加载中"), kNetworkMs));
+        QVERIFY(!toggleOf(editor, 2)->shareSelected());
+        QVERIFY(m_driver.waitForText(QStringLiteral("授权失败"), kNetworkMs));
+        QVERIFY(m_driver.waitForNoText(QStringLiteral("加载中")));
+        QVERIFY(!toggleOf(editor, 2)->shareSelected());
+        QVERIFY(!sharerOf(editor, 2)->isVerified());
+        networks().stop();
+    }
+
+    // No keychain: the toggle's touch says so and opens no page; the network is not blamed.
+    void missingKeychainIsSaidPlainly()
+    {
+        ZYShareEditViewController* editor = openFromHome();
+        QVERIFY(editor);
+        SHSTokenStore::setUnavailableForTesting(true);
+        QVERIFY(m_driver.tap(toggleOf(editor, 3)));
+        QVERIFY(m_driver.waitForText(QStringLiteral("系统钥匙串不可用，无法保存授权"), kNetworkMs));
+        QVERIFY(!m_driver.hasText(QStringLiteral("请检查您的网络是否正常")));
+        QCOMPARE(m_driver.frontNavigationController(), m_app.nav());
+        QVERIFY(networks().received(kServers.at(3)).isEmpty());
+        QVERIFY(m_driver.tap(QStringLiteral("确定")));
+        QVERIFY(m_driver.waitForNoText(QStringLiteral("系统钥匙串不可用，无法保存授权")));
+        QVERIFY(!toggleOf(editor, 3)->shareSelected());
+        QCOMPARE(m_app.top(), editor); // the alert's button does not leave the editor
+    }
+
 private:
     Networks& networks() { return m_app.server->socialNetworks(); }
 

@@ -51,21 +51,21 @@ private slots:
         Tour::clear();
         registerShareEditorTourSteps();
         registerShareEditorTourSteps(); // a second call adds nothing
-        QCOMPARE(Tour::steps().size(), 6);
+        QCOMPARE(Tour::steps().size(), 8);
         QCOMPARE(testing::tourStepsOutside(750, 800), QStringList());
         QTemporaryDir out;
         const QStringList problems = testing::runTour(
             window, out.path(),
             {"750-share-editor-empty", "751-share-editor-text", "751-share-editor-text-568", "752-share-editor-over-limit",
              "753-share-editor-selected", "754-share-editor-no-account", "755-share-editor-sharing",
-             "756-share-editor-result"});
+             "756-share-editor-result", "757-share-editor-verifying", "758-share-editor-keychain"});
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 
-        // Every network was bound through its page and shared once; afterwards nothing is bound
-        // and the pages ask again.
+        // Every network was bound through its page and shared once (QQ Zone bound once more for
+        // its open-ID wait); afterwards nothing is bound and the pages ask again.
         Networks& networks = serving.server()->socialNetworks();
         for (const QString& server : Networks::networkKeys()) {
-            QCOMPARE(networks.issuedTokens(server).size(), 1);
+            QCOMPARE(networks.issuedTokens(server).size(), server == QLatin1String("qzone") ? 2 : 1);
             QCOMPARE(networks.decision(server), Networks::Decision::Ask);
         }
         for (const char* name : {"新浪微博", "腾讯微博", "QQ空间", "人人网"})

@@ -15,7 +15,7 @@ SHSOAuth1Sharer::SHSOAuth1Sharer(QObject* parent)
 
 void SHSOAuth1Sharer::beginOAuthVerification()
 {
-    if (isVerifying())
+    if (isVerifying() || !credentialStoreReady())
         return;
     beginRequestForRequestToken();
 }
@@ -110,7 +110,7 @@ void SHSOAuth1Sharer::answerArrived(int tag, kit::HttpRequest* request, bool fai
     m_accessToken = *token;
     if (!SaveToken()) {
         m_accessToken = {};
-        failVerification();
+        failVerification(VerificationFailure::CredentialStoreUnavailable);
         return;
     }
     finishVerification();

@@ -14,7 +14,7 @@ SHSOAuth2Sharer::SHSOAuth2Sharer(QObject* parent)
 
 void SHSOAuth2Sharer::beginOAuthVerification()
 {
-    if (isVerifying())
+    if (isVerifying() || !credentialStoreReady())
         return;
     beginRequestForAccessToken();
 }
@@ -38,9 +38,13 @@ bool SHSOAuth2Sharer::takeToken(const QString& token, double lifetime)
 void SHSOAuth2Sharer::authorizationDidFinishWithAccessTokenWithExpireTime(const QString& token, double lifetime)
 {
     m_state.clear();
-    if (!takeToken(token, lifetime) || !SaveToken()) {
-        forgetToken();
+    if (!takeToken(token, lifetime)) {
         failVerification();
+        return;
+    }
+    if (!SaveToken()) {
+        forgetToken();
+        failVerification(VerificationFailure::CredentialStoreUnavailable);
         return;
     }
     finishVerification();

@@ -57,6 +57,11 @@ public:
     kit::ui::ViewController* rootViewController() const;
     void setRootViewController(kit::ui::ViewController* controller);
 
+    // Why the last verification failed: the screens say the keychain is missing rather than blame
+    // the network.
+    enum class VerificationFailure { None, Other, CredentialStoreUnavailable };
+    VerificationFailure verificationFailure() const { return m_verificationFailure; }
+
     // The configuration key of the network ("SinaWeibo", "TencentWeibo", "QZone", "RenRen").
     QString networkKey() const { return m_networkKey; }
     void setNetworkKey(const QString& key) { m_networkKey = key; }
@@ -70,6 +75,7 @@ protected:
     void reportBeginShare();
     void reportFinishShare();
     void reportFailShare();
+    void setVerificationFailure(VerificationFailure failure) { m_verificationFailure = failure; }
 
 private:
     StoredKeys m_keys;
@@ -77,6 +83,7 @@ private:
     QImage m_sharedImage;
     int m_oauthType = 0;
     int m_pendingShare = -1;
+    VerificationFailure m_verificationFailure = VerificationFailure::None;
     SHSOAuthDelegate* m_delegate = nullptr;
     QPointer<kit::ui::ViewController> m_root;
 };

@@ -1,6 +1,9 @@
 #include "SHSSharerBase.h"
 
 #include "SHSAuthorizationWebController.h"
+#include "oauth/SHSTokenStore.h"
+
+#include "kit/core/Log.h"
 
 #include "kit/ui/NavigationController.h"
 
@@ -92,11 +95,22 @@ void SHSSharerBase::cancelVerification()
     reportCancelVerification();
 }
 
-void SHSSharerBase::failVerification()
+void SHSSharerBase::failVerification(VerificationFailure why)
 {
     m_verifying = false;
     setPendingShare(-1);
+    setVerificationFailure(why);
     reportFailInVerification();
+}
+
+bool SHSSharerBase::credentialStoreReady()
+{
+    setVerificationFailure(VerificationFailure::None);
+    if (SHSTokenStore::isAvailable())
+        return true;
+    kit::Log::line(QStringLiteral("%1: no credential store, authorization not started").arg(name()));
+    failVerification(VerificationFailure::CredentialStoreUnavailable);
+    return false;
 }
 
 void SHSSharerBase::waitAndVerify(const QString& text, const QImage& image, int pending)

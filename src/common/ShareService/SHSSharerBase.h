@@ -43,7 +43,10 @@ protected:
     void beginVerification();
     void finishVerification();  // reports success, then runs a waiting share
     void cancelVerification();
-    void failVerification();
+    void failVerification(VerificationFailure why = VerificationFailure::Other);
+    // Before an authorization starts: false (and the verification failed, nothing shown) when
+    // no credential store would keep the token the network is about to issue.
+    bool credentialStoreReady();
 
     // A share asked for while not verified: keep it and start the verification.
     void waitAndVerify(const QString& text, const QImage& image, int pending);

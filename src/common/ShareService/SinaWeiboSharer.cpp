@@ -69,9 +69,14 @@ void SinaWeiboSharer::answerArrived(int tag, kit::HttpRequest* request, bool fai
         std::optional<SHSOAuth2Token> token;
         if (!failed && isSuccessStatus(request->responseStatusCode()))
             token = SHSTokenAnswer::parseOAuth2Json(request->responseData());
-        if (!token || !takeToken(token->accessToken, token->lifetime) || !SaveToken()) {
+        if (!token || !takeToken(token->accessToken, token->lifetime)) {
             forgetToken();
             failVerification();
+            return;
+        }
+        if (!SaveToken()) {
+            forgetToken();
+            failVerification(VerificationFailure::CredentialStoreUnavailable);
             return;
         }
         m_uid = token->uid;

@@ -2,6 +2,7 @@
 
 #include "SHSAuthorization2Controller.h"
 #include "SHSCookies.h"
+#include "SHSShareTimeout.h"
 #include "oauth/SHSConfig.h"
 #include "oauth/SHSTokenAnswer.h"
 #include "oauth/SHSTokenStore.h"
@@ -42,9 +43,13 @@ void TXQzoneSharer::beginRequestForAccessToken()
 
 void TXQzoneSharer::authorizationDidFinishWithAccessTokenWithExpireTime(const QString& token, double lifetime)
 {
-    if (!takeToken(token, lifetime) || !SaveToken()) {
-        forgetToken();
+    if (!takeToken(token, lifetime)) {
         failVerification();
+        return;
+    }
+    if (!SaveToken()) {
+        forgetToken();
+        failVerification(VerificationFailure::CredentialStoreUnavailable);
         return;
     }
     QUrl address = SHSConfig::appendPath(autherizeURL(), QStringLiteral("/me"));
@@ -53,7 +58,10 @@ void TXQzoneSharer::authorizationDidFinishWithAccessTokenWithExpireTime(const QS
     q.addQueryItem(QStringLiteral("format"), QStringLiteral("json"));
     q.addQueryItem(QStringLiteral("oauth_consumer_key"), appKey());
     address.setQuery(q);
-    send(new kit::HttpRequest(address), OpenIdTag);
+    auto* request = new kit::HttpRequest(address);
+    // The user waits on "加载中" for this answer: no longer than for a share.
+    request->setDeadlineSeconds(SHSShareTimeout::seconds());
+    send(request, OpenIdTag);
 }
 
 void TXQzoneSharer::answerArrived(int tag, kit::HttpRequest* request, bool failed)

@@ -205,6 +205,10 @@ void prepareProcess(const LaunchArguments& arguments)
     // A tour binds accounts to shoot them: never in the desktop's keychain.
     if (!arguments.tourDirectory.isEmpty())
         CredentialStore::useMemoryBackendForTesting(true);
+    // A script may ask for the same, to bind accounts where no secret service runs; a run of the
+    // product never leaves the keychain, whatever its environment says.
+    if (!arguments.scriptFile.isEmpty() && qgetenv("PLENX_CREDENTIAL_STORE") == "memory")
+        CredentialStore::useMemoryBackendForTesting(true);
     if (arguments.scale > 0)
         ui::Screen::setDesktopScale(arguments.scale);
     if (arguments.tall)

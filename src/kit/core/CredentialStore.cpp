@@ -139,6 +139,23 @@ bool CredentialStore::remove(const QString& name)
     return ok;
 }
 
+bool CredentialStore::isAvailable()
+{
+    if (memoryBackend())
+        return true;
+    if (!canRunJobs())
+        return false;
+    auto* job = new QKeychain::ReadPasswordJob(kService);
+    job->setKey(QStringLiteral("plenx-availability-probe"));
+    if (!runJob(job))
+        return false;
+    // "Not found" is the answer of a service that works; no backend, a locked or refusing
+    // service, or a broken D-Bus connection are not.
+    const bool ok = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+    delete job;
+    return ok;
+}
+
 void CredentialStore::setTimeout(int milliseconds)
 {
     g_timeoutMs = milliseconds > 0 ? milliseconds : 1;

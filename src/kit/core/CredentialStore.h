@@ -14,6 +14,10 @@ public:
     static bool set(const QString& name, const QString& value);
     static bool remove(const QString& name);                // true also when nothing was stored
 
+    // Whether a secret service answers and would keep entries (asked each time: one may start or
+    // stop at any moment). Read-only: a look-up of an entry nobody writes.
+    static bool isAvailable();
+
     // Longest wait for the secret service, in milliseconds (default 5000).
     static void setTimeout(int milliseconds);
 

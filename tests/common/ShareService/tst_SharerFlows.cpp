@@ -30,6 +30,7 @@ private slots:
     void cleanup()
     {
         SHSTokenStore::setFailingWritesForTesting(false);
+        SHSTokenStore::setUnavailableForTesting(false);
         m_session.stop();
         kit::Log::setCapture(nullptr);
     }
@@ -258,6 +259,36 @@ private slots:
         QCOMPARE(m_session.service.networks().received(serverKeys().at(network)).size(), requests); // no request was needed
     }
 
+    // Where no store would keep the token, no authorization starts: no page, no request, and the
+    // failure names the store.
+    void noCredentialStoreStartsNothing_data()
+    {
+        QTest::addColumn<int>("network");
+        for (int i = 0; i < 4; ++i)
+            QTest::newRow(qPrintable(networkKeys().at(i))) << i;
+    }
+    void noCredentialStoreStartsNothing()
+    {
+        QFETCH(int, network);
+        SHSTokenStore::setUnavailableForTesting(true);
+        SHSOAuthSharerProtocol* sharer = make(network);
+        sharer->beginOAuthVerification();
+        QCOMPARE(m_session.recorder.events, QStringList{QStringLiteral("fail")});
+        QCOMPARE(sharer->verificationFailure(), SHSOAuthSharerProtocol::VerificationFailure::CredentialStoreUnavailable);
+        QVERIFY(m_session.host->page() == nullptr);
+        QVERIFY(testing::httpQueueIdle());
+        QVERIFY(m_session.service.networks().received(serverKeys().at(network)).isEmpty());
+        QVERIFY(!sharer->isVerified());
+        // Once a store answers, the same sharer authorizes as usual.
+        SHSTokenStore::setUnavailableForTesting(false);
+        m_session.recorder.events.clear();
+        m_session.service.networks().setDecision(serverKeys().at(network), Networks::Decision::Approve);
+        sharer->beginOAuthVerification();
+        QTRY_VERIFY_WITH_TIMEOUT(m_session.recorder.ended(), 20000);
+        QCOMPARE(m_session.recorder.events.last(), QStringLiteral("finish"));
+        QCOMPARE(sharer->verificationFailure(), SHSOAuthSharerProtocol::VerificationFailure::None);
+    }
+
     void failingCredentialStoreFails()
     {
         m_session.service.networks().setDecision(QStringLiteral("tencent"), Networks::Decision::Approve);
@@ -266,6 +297,7 @@ private slots:
         sharer->beginOAuthVerification();
         QTRY_VERIFY_WITH_TIMEOUT(m_session.recorder.ended(), 20000);
         QCOMPARE(m_session.recorder.events.last(), QStringLiteral("fail"));
+        QCOMPARE(sharer->verificationFailure(), SHSOAuthSharerProtocol::VerificationFailure::CredentialStoreUnavailable);
         SHSTokenStore::setFailingWritesForTesting(false);
         QVERIFY(!sharer->isVerified());
     }

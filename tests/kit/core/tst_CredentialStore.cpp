@@ -29,6 +29,8 @@ int noBusChild(int argc, char** argv)
         return 10;
     if (CredentialStore::get(QStringLiteral("TXWeiboSharer_accessToken")))
         return 11;
+    if (CredentialStore::isAvailable())
+        return 12;
     std::puts("refused");
     return 0;
 }
@@ -72,12 +74,15 @@ int unansweredChild(int argc, char** argv)
     CredentialStore::setTimeout(1000);
     const bool stored = CredentialStore::set(QStringLiteral("RenRenSharer_accessToken"), QString::fromLatin1(kToken));
     const bool read = CredentialStore::get(QStringLiteral("RenRenSharer_accessToken")).has_value();
+    const bool available = CredentialStore::isAvailable();
     service.kill();
     service.waitForFinished();
     if (stored)
         return 21;
     if (read)
         return 22;
+    if (available)
+        return 23;
     return 0;
 }
 
@@ -122,6 +127,7 @@ private slots:
         QVERIFY(CredentialStore::remove("RenRenSharer_accessToken")); // nothing there is fine
         QCOMPARE(CredentialStore::get("TXWeiboSharer_accessTokenSecret"), std::optional<QString>("sec-2"));
         QVERIFY(!CredentialStore::set("", "x"));
+        QVERIFY(CredentialStore::isAvailable());
     }
 
     void eachTestHomeStartsEmpty()

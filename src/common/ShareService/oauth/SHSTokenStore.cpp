@@ -14,6 +14,7 @@ constexpr qint64 kReferenceOffset = 978307200;
 struct Cache {
     QHash<QString, std::optional<QString>> entries;
     bool failingWrites = false;
+    bool unavailable = false;
     quint64 generation = 1;
 };
 
@@ -57,7 +58,7 @@ bool SHSTokenStore::setSecret(const QString& entry, const QString& value)
 {
     Cache& c = cache();
     ++c.generation;
-    if (value.isEmpty() || c.failingWrites || !kit::CredentialStore::set(entry, value)) {
+    if (value.isEmpty() || c.failingWrites || c.unavailable || !kit::CredentialStore::set(entry, value)) {
         // What the store holds now is unknown: read it again next time.
         c.entries.remove(entry);
         return false;
@@ -126,11 +127,22 @@ double SHSTokenStore::now()
     return double(kit::Clock::nowSecsSinceEpoch() - kReferenceOffset);
 }
 
+bool SHSTokenStore::isAvailable()
+{
+    return !cache().unavailable && kit::CredentialStore::isAvailable();
+}
+
 void SHSTokenStore::resetCacheForTesting()
 {
     ++cache().generation;
     cache().entries.clear();
     cache().failingWrites = false;
+    cache().unavailable = false;
+}
+
+void SHSTokenStore::setUnavailableForTesting(bool unavailable)
+{
+    cache().unavailable = unavailable;
 }
 
 void SHSTokenStore::setFailingWritesForTesting(bool failing)

@@ -35,7 +35,12 @@ public:
     // The current moment on the same scale (the injectable clock).
     static double now();
 
-    // Tests: forget the cache (a new home), and make every write to the credential store fail.
+    // Whether a credential store answers, so a token issued now can be kept.
+    static bool isAvailable();
+
+    // Tests: forget the cache (a new home), make every write to the credential store fail, or
+    // have no credential store at all.
     static void resetCacheForTesting();
     static void setFailingWritesForTesting(bool failing);
+    static void setUnavailableForTesting(bool unavailable);
 };
