@@ -513,12 +513,11 @@ private slots:
     {
         testing::TestHome home;
         ImageDownloader downloader;
-        QObject a, b;
         Result ra, rb, rc;
         const QUrl url = m_server.url(QStringLiteral("/img?w=400&h=200"));
-        downloader.fetch(url, &a, into(ra), ImageFit {QSize(100, 100)});
-        downloader.fetch(url, &b, into(rb), ImageFit {QSize(40, 40), true});
-        downloader.fetch(url, &b, into(rc));
+        downloader.fetch(url, &ra.waiter, into(ra), ImageFit {QSize(100, 100)});
+        downloader.fetch(url, &rb.waiter, into(rb), ImageFit {QSize(40, 40), true});
+        downloader.fetch(url, &rc.waiter, into(rc));
         QTRY_COMPARE(rc.calls, 1);
         QTRY_COMPARE(ra.calls, 1);
         QTRY_COMPARE(rb.calls, 1);
@@ -530,7 +529,7 @@ private slots:
         QVERIFY(downloader.cachedImage(url, ImageFit {QSize(10, 10)}).isNull());
         // A size asked for later comes from the disk, decoded anew.
         Result rd;
-        downloader.fetch(url, &a, into(rd), ImageFit {QSize(10, 10)});
+        downloader.fetch(url, &rd.waiter, into(rd), ImageFit {QSize(10, 10)});
         QTRY_COMPARE(rd.calls, 1);
         QCOMPARE(rd.image.size(), QSize(10, 5));
         QCOMPARE(hits(QStringLiteral("/img?w=400&h=200")), 1);
