@@ -5,6 +5,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/RemoteImageView.h"
 #include "kit/ui/Text.h"
+#include "kit/ui/Transition.h"
 #include "schools/search/ZYSchoolLogo.h"
 
 #include <QMouseEvent>
@@ -309,6 +310,8 @@ bool ZYSchoolCompareTableView::removeColumn(int column)
 {
     if (column < 0 || column >= m_columns.size())
         return false;
+    // The new layout is drawn at once; the old one fades out over it.
+    addTransition(Transition::fade(0.2));
     const qint32 id = m_schools.takeAt(column).school.IndexID;
     Column c = m_columns.takeAt(column);
     c.strip->hide();

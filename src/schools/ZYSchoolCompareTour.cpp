@@ -30,6 +30,13 @@ constexpr qint32 kFifth = 243744;                          // Stanford
 
 void compare(const QList<qint32>& ids) { ZYAppDataController::dataController().synchronizeWithComparedSchools(ids); }
 
+// The user's own comparison is back as it was when a step ends.
+struct KeepCompared {
+    KeepCompared() : kept(ZYAppDataController::dataController().allSchoolsCompared()) {}
+    ~KeepCompared() { compare(kept); }
+    QList<qint32> kept;
+};
+
 void waitForLogos(TourContext& ctx)
 {
     ctx.driver().waitFor([] { return kit::ImageDownloader::shared()->pendingCount() == 0; }, kLoadMs);
@@ -64,6 +71,7 @@ void registerSchoolCompareTourSteps()
 {
     Tour::registerStep(455, QStringLiteral("school-compare-empty"), [](TourContext& ctx) {
         settleLaunchChecks(ctx);
+        const KeepCompared keep;
         compare({});
         shootBoth(ctx, QStringLiteral("455-school-compare-empty"), [](TourContext&, NavigationController* nav) {
             pushCompare(nav);
@@ -71,6 +79,7 @@ void registerSchoolCompareTourSteps()
     });
     Tour::registerStep(456, QStringLiteral("school-compare-two-and-four"), [](TourContext& ctx) {
         settleLaunchChecks(ctx);
+        const KeepCompared keep;
         compare(kFour.mid(0, 2));
         shootBoth(ctx, QStringLiteral("456-school-compare-two"), [](TourContext&, NavigationController* nav) {
             pushCompare(nav);
@@ -90,10 +99,10 @@ void registerSchoolCompareTourSteps()
             c.settle();
             screen->manage();
         });
-        compare({});
     });
     Tour::registerStep(460, QStringLiteral("school-compare-fifth"), [](TourContext& ctx) {
         settleLaunchChecks(ctx);
+        const KeepCompared keep;
         compare(kFour);
         shootBoth(ctx, QStringLiteral("460-school-compare-fifth-question"), [](TourContext& c, NavigationController* nav) {
             const ZYSchool s = ZYDataController::sharedDataController().getSchoolWithIndexID(kFifth);
@@ -109,10 +118,10 @@ void registerSchoolCompareTourSteps()
             if (!detail->overviewViewController()->compareAdder()->sheet())
                 c.fail(QStringLiteral("the fifth school asked nothing"));
         });
-        compare({});
     });
     Tour::registerStep(461, QStringLiteral("school-compare-share"), [](TourContext& ctx) {
         settleLaunchChecks(ctx);
+        const KeepCompared keep;
         compare(kFour);
         shootBoth(ctx, QStringLiteral("461-school-compare-share-sheet"), [](TourContext& c, NavigationController* nav) {
             ZYSchoolCompareViewController* screen = pushCompare(nav);
@@ -131,6 +140,5 @@ void registerSchoolCompareTourSteps()
                     ctx.fail(QStringLiteral("could not write ") + name);
             });
         }
-        compare({});
     });
 }

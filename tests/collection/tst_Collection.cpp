@@ -13,7 +13,10 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TableView.h"
+#include "schools/ZYSchoolCompareViewController.h"
 #include "schools/ZYSchoolThumbsBrowser.h"
+#include "data/ZYComparedSchools.h"
+#include "kit/ui/TableViewCell.h"
 
 using namespace kit::ui;
 
@@ -144,6 +147,30 @@ private slots:
         select(screen, 0);
         select(screen, 1);
         QVERIFY(table->isHidden());
+    }
+
+    void schoolRowsAddToTheComparison()
+    {
+        ZYAppDataController& user = ZYAppDataController::dataController();
+        user.setSchoolMarked(m_schools.at(0).IndexID, true);
+        user.setSchoolMarked(m_schools.at(1).IndexID, true);
+        ZYCollectionViewController* screen = open();
+        select(screen, 1);
+        TableView* table = screen->schoolsViewController()->tableView();
+        auto compareButton = [&](int row) {
+            TableViewCell* cell = table->cellForRowAtIndexPath(IndexPath{0, row});
+            return cell ? qobject_cast<Button*>(cell->accessoryView()) : nullptr;
+        };
+        QVERIFY(compareButton(1));
+        QCOMPARE(compareButton(1)->currentTitle(), QStringLiteral("加入对比"));
+        compareButton(1)->sendActionsForControlEvents(ControlEventTouchUpInside);
+        QCOMPARE(ZYComparedSchools::indexIDs(), QList<qint32>{m_schools.at(1).IndexID});
+        // The row says so at once; the other row still offers to add.
+        QCOMPARE(compareButton(1)->currentTitle(), QStringLiteral("查看对比"));
+        QCOMPARE(compareButton(0)->currentTitle(), QStringLiteral("加入对比"));
+        compareButton(1)->sendActionsForControlEvents(ControlEventTouchUpInside);
+        QTRY_VERIFY(qobject_cast<ZYSchoolCompareViewController*>(m_service.nav->topViewController()));
+        QCOMPARE(ZYComparedSchools::indexIDs(), QList<qint32>{m_schools.at(1).IndexID});
     }
 
     void uncollectedInAPushedReaderStaysGone()

@@ -20,6 +20,9 @@
 #include "schools/ZYSchoolDetailViewController.h"
 #include "schools/ZYSchoolOverviewViewController.h"
 #include "support/TestHome.h"
+#include "support/TourRun.h"
+#include "schools/ZYSchoolsInstall.h"
+#include "kit/core/UserDefaults.h"
 
 #include <QJsonObject>
 #include <QMutex>
@@ -84,6 +87,7 @@ private slots:
     void manageModeRemovesToTheEmptyState();
     void touchOnANameOpensTheDetail();
     void sharesPictureAndText();
+    void tourStepsShootAndPutTheComparisonBack();
 
 private:
     ZYSchoolCompareViewController* showCompare(const QList<qint32>& ids)
@@ -287,6 +291,38 @@ void tst_SchoolCompare::sharesPictureAndText()
     QVERIFY(mail->attachments().first().data.startsWith("\xFF\xD8"));
     QVERIFY(mail->messageBody().contains(QStringLiteral("哈佛大学、麻省理工学院")));
 
+}
+
+void tst_SchoolCompare::tourStepsShootAndPutTheComparisonBack()
+{
+    using kit::automation::Tour;
+    Tour::clear();
+    registerSchoolCompareTourSteps();
+    QVERIFY(!Tour::steps().isEmpty());
+    const QStringList outside = testing::tourStepsOutside(455, 465);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+    // As if the launch's checks had answered, which the steps wait for.
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    defaults.setDate(QStringLiteral("TimeOfCheckingDatabase"), QDateTime::currentDateTimeUtc());
+    defaults.setDate(QStringLiteral("TimeOfCheckingAppVersion"), QDateTime::currentDateTimeUtc());
+    ZYAppDataController::dataController().synchronizeWithComparedSchools({kMIT});
+    NavigationController* nav = nullptr;
+    QVERIFY(showInNavigation(m_window, new ViewController, nav));
+
+    QTemporaryDir out;
+    QStringList expected;
+    for (const char* name : {"455-school-compare-empty", "456-school-compare-two", "457-school-compare-four",
+                             "459-school-compare-managing", "460-school-compare-fifth-question",
+                             "461-school-compare-share-sheet"})
+        for (const char* height : {"-480", "-568"})
+            expected << QString::fromLatin1(name) + QString::fromLatin1(height);
+    const QStringList problems = testing::runTour(m_window.get(), out.path(), expected);
+    Tour::clear();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    for (int height : {480, 568})
+        QVERIFY(QImageReader(QDir(out.path()).filePath(QStringLiteral("462-school-compare-share-picture-%1.png").arg(height)))
+                    .canRead());
+    QCOMPARE(ZYComparedSchools::indexIDs(), QList<qint32>{kMIT});
 }
 
 QTEST_MAIN(tst_SchoolCompare)

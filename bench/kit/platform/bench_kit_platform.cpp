@@ -1,7 +1,10 @@
 // Body decoding and picture lookups, each beside its baseline measured in the same run:
 //   Inflater (streamed in network-sized chunks) against zlib's one-shot uncompress;
-//   a memory-cache hit against decoding the same PNG bytes again.
+//   a memory-cache hit against decoding the same PNG bytes again;
+//   a 32 MiB answer through the HTTP queue (its bounded read buffer and size checks) against a
+//   bare QNetworkAccessManager reading the same answer into memory as it comes.
 #include "kit/platform/ImageDecoder.h"
+#include "kit/platform/HttpRequest.h"
 #include "kit/platform/ImageDownloader.h"
 #include "kit/platform/Inflater.h"
 
@@ -9,14 +12,18 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 
 #include "support/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -128,6 +135,103 @@ void BM_ImageMemoryCacheHit(benchmark::State& state)
 }
 BENCHMARK(BM_ImageMemoryCacheHit);
 
+constexpr qint64 kAnswerBytes = 32ll << 20;
+
+// One loopback server for the whole run, serving the same large answer every time.
+class AnswerServer {
+public:
+    AnswerServer()
+        : m_body(size_t(kAnswerBytes), 'a')
+    {
+        // Chunked, as a streaming server sends a long answer: the case a small read buffer slowed.
+        m_server.Get("/answer", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t offset, httplib::DataSink& sink) {
+                if (offset >= m_body.size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(m_body.data() + offset, std::min<size_t>(64 * 1024, m_body.size() - offset));
+            });
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~AnswerServer()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/answer").arg(m_port)); }
+
+private:
+    std::string m_body;
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+AnswerServer& answerServer()
+{
+    static AnswerServer server;
+    return server;
+}
+
+void BM_Baseline_BareManagerDownload(benchmark::State& state)
+{
+    const QUrl url = answerServer().url();
+    QNetworkAccessManager manager;
+    qint64 size = 0;
+    for (auto _ : state) {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        QNetworkReply* reply = manager.get(request);
+        QByteArray body;
+        bool done = false;
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { body += reply->readAll(); });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&] {
+            body += reply->readAll();
+            done = true;
+        });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        size = body.size();
+        reply->deleteLater();
+        benchmark::DoNotOptimize(body.data());
+    }
+    state.counters["bytes"] = double(size);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kAnswerBytes);
+}
+BENCHMARK(BM_Baseline_BareManagerDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HttpQueueDownload(benchmark::State& state)
+{
+    const QUrl url = answerServer().url();
+    kit::HttpQueue queue;
+    qint64 size = 0;
+    for (auto _ : state) {
+        auto* r = new kit::HttpRequest(url);
+        r->setMaxBodyBytes(2 * kAnswerBytes);
+        bool done = false;
+        QObject context;
+        QObject::connect(r, &kit::HttpRequest::didFinish, &context, [&](kit::HttpRequest* finished) {
+            size = finished->responseData().size();
+            done = true;
+        });
+        QObject::connect(r, &kit::HttpRequest::didFail, &context, [&](kit::HttpRequest*) {
+            size = 0;
+            done = true;
+        });
+        r->start(&queue);
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["bytes"] = double(size);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kAnswerBytes);
+}
+BENCHMARK(BM_HttpQueueDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 // Keeps each run's time per iteration, so the ratios can be printed at the end.
@@ -144,5 +248,8 @@ int main(int argc, char** argv)
                       reporter.time("BM_Baseline_DecodeThumbnail"), 0, "ns");
     bench::printRatio("kit.imageCacheHitVsDecode", reporter.time("BM_ImageMemoryCacheHit"),
                       reporter.time("BM_Baseline_DecodeThumbnail"), 0, "ns");
+    // The read buffer must not throttle a large answer: a small one did, sevenfold.
+    bench::printRatio("kit.httpQueueDownloadVsBareManager", reporter.time("BM_HttpQueueDownload/real_time"),
+                      reporter.time("BM_Baseline_BareManagerDownload/real_time"), 1.5, "ms");
     return 0;
 }

@@ -32,7 +32,7 @@ constexpr double kDefaultTimeoutSeconds = 30.0;
 constexpr int kMaxRedirects = 10;
 // What Qt's network thread may take from the peer before the main thread has read and checked
 // it. Without a bound it reads on as fast as the peer sends while the main thread is busy.
-constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 // Errors that mean the exchange itself did not complete. HTTP error statuses (Qt's content and
 // server error ranges) are completed exchanges and reach requestFinished.
