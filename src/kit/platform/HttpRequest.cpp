@@ -417,6 +417,9 @@ void HttpQueue::launch(HttpRequest* r)
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // HTTP/1.1 only: Qt's HTTP/2 flow control widens the peer's window as data arrives, not as it
+    // is read, so there the read buffer below would not hold a flooding peer back.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Asking for gzip ourselves turns Qt's own decoding off, so every compressed body takes the
     // same path (Inflater), including ones a server compresses unasked.
     request.setRawHeader("Accept-Encoding", "gzip, deflate");
