@@ -1,6 +1,8 @@
 // The stores against the bare SQLite C interface doing the same work, measured side by side in
 // one run: each iteration runs both (alternating which goes first) and the ratio of their totals
-// is reported as the counter "ratio" and in a closing summary line per bar.
+// is reported as the counter "ratio" and in a closing summary line per bar. Storing a headline
+// page (storeTopsWithType, then the trim) runs in memory and on the build's disk, where each
+// commit syncs; its floor is the same statements on one connection, the page in one transaction.
 #include "data/ZYDataController.h"
 #include "data/ZYSchool.h"
 #include "data/ZYTop.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QTemporaryDir>
@@ -199,40 +202,41 @@ void bindQText(sqlite3_stmt* q, int i, const QString& v)
     }
 }
 
-// The statements of storeTopWithType and refreshTops, each operation on its own connection as
-// the store runs them.
-void bareStoreTop(const QString& path, const ZYTop& t)
+// The floor of storing a page and trimming the list as the app does them, one after the other:
+// on one connection, the page's checks and inserts in one transaction, then the trim's query and
+// delete.
+void bareStorePageAndTrim(const QString& path, const QList<ZYTop>& tops)
 {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    const std::string select = "select * from global_top where IndexID = " + std::to_string(t.indexID);
-    sqlite3_stmt* q = nullptr;
-    check(sqlite3_prepare_v2(db, select.c_str(), -1, &q, nullptr), db);
-    const bool exists = sqlite3_step(q) == SQLITE_ROW;
-    sqlite3_finalize(q);
-    if (!exists) {
-        check(sqlite3_prepare_v2(db,
-                                 "insert into global_top (schoolId, topTitle, topIntro, topContent, topURL, "
-                                 "publishDate, IndexID) VALUES (?,?,?,?,?,?,?)",
-                                 -1, &q, nullptr),
-              db);
-        bindQText(q, 1, t.schoolIDs);
-        bindQText(q, 2, t.title);
-        bindQText(q, 3, t.intro);
-        bindQText(q, 4, t.content);
-        bindQText(q, 5, t.url);
-        sqlite3_bind_int(q, 6, t.publishDate);
-        sqlite3_bind_int(q, 7, t.indexID);
-        check(sqlite3_step(q), db);
-        sqlite3_finalize(q);
+    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* exists = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(db, "select 1 from global_top where IndexID = ?", -1, &exists, nullptr), db);
+    check(sqlite3_prepare_v2(db,
+                             "insert into global_top (schoolId, topTitle, topIntro, topContent, topURL, "
+                             "publishDate, IndexID) VALUES (?,?,?,?,?,?,?)",
+                             -1, &insert, nullptr),
+          db);
+    for (const ZYTop& t : tops) {
+        sqlite3_bind_int(exists, 1, t.indexID);
+        const bool stored = sqlite3_step(exists) == SQLITE_ROW;
+        sqlite3_reset(exists);
+        if (stored)
+            continue;
+        bindQText(insert, 1, t.schoolIDs);
+        bindQText(insert, 2, t.title);
+        bindQText(insert, 3, t.intro);
+        bindQText(insert, 4, t.content);
+        bindQText(insert, 5, t.url);
+        sqlite3_bind_int(insert, 6, t.publishDate);
+        sqlite3_bind_int(insert, 7, t.indexID);
+        check(sqlite3_step(insert), db);
+        sqlite3_reset(insert);
     }
-    sqlite3_close(db);
-}
-
-void bareRefreshTops(const QString& path)
-{
-    sqlite3* db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
+    sqlite3_finalize(exists);
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* q = nullptr;
     check(sqlite3_prepare_v2(db, "select publishDate from global_top order by publishDate desc limit 20", -1, &q,
                              nullptr),
@@ -320,32 +324,49 @@ void BM_GetAllSchools(benchmark::State& state)
     state.SetLabel(g_catalogueSource.toStdString() + " catalogue");
 }
 
+// Homes for the headline store: in memory (where the machine has a writable tmpfs) and on the
+// disk the build is on, where every commit syncs.
+QTemporaryDir* g_topHomes[2] = {nullptr, nullptr};
+QString g_buildDisk;
+
+void enterTopHome(int disk)
+{
+    ZYTopDataController::resetForTesting();
+    kit::Paths::setRootOverride(g_topHomes[disk]->path());
+    QDir().mkpath(kit::Paths::cachesDirectory());
+    if (!QFile::exists(ZYTopDataController::databasePath()))
+        createTopDatabase(ZYTopDataController::databasePath());
+    const QString bare = QDir(kit::Paths::cachesDirectory()).filePath(QStringLiteral("bare-top.db"));
+    if (!QFile::exists(bare))
+        createTopDatabase(bare);
+    (void)ZYTopDataController::dataController(); // opens and indexes, untimed
+}
+
 // Each pair stores a new page of 20 headlines on each side (so every store inserts) and trims
-// the list back to the newest 20.
+// the list back to the newest 20, as a loaded headline page does. range(0): 1 on the build's disk.
 void BM_StoreAndTrimPage(benchmark::State& state)
 {
+    const int disk = int(state.range(0));
+    enterTopHome(disk);
     auto& store = ZYTopDataController::dataController();
     const QString barePath = QDir(kit::Paths::cachesDirectory()).filePath(QStringLiteral("bare-top.db"));
     int n = 0;
     QList<ZYTop> tops;
     paired(
-        state, "storeAndTrimPage", [&] { tops = page(++n); },
+        state, disk ? "storeAndTrimPageOnDisk" : "storeAndTrimPage", [&] { tops = page(++n); },
         [&] {
-            for (const ZYTop& t : tops)
-                store.storeTopWithType(t, ZYTopTypeGlobal);
+            store.storeTopsWithType(tops, ZYTopTypeGlobal);
             store.refreshTops(ZYTopTypeGlobal);
         },
-        [&] {
-            for (const ZYTop& t : tops)
-                bareStoreTop(barePath, t);
-            bareRefreshTops(barePath);
-        });
+        [&] { bareStorePageAndTrim(barePath, tops); });
+    state.SetLabel(disk ? "build disk" : "memory");
+    kit::Paths::setRootOverride(g_home->path());
 }
 
 } // namespace
 
 BENCHMARK(BM_GetAllSchools)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_StoreAndTrimPage)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StoreAndTrimPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
@@ -353,10 +374,18 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     setUpHome();
+    {
+        QTemporaryDir probe(QStringLiteral("/dev/shm/plenx-bench-XXXXXX"));
+        g_topHomes[0] = probe.isValid() ? new QTemporaryDir(QStringLiteral("/dev/shm/plenx-bench-XXXXXX")) : new QTemporaryDir;
+        // Beside the program, on the build's own disk.
+        g_buildDisk = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
+        g_topHomes[1] = new QTemporaryDir(g_buildDisk + QStringLiteral("/bench-store-XXXXXX"));
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const std::pair<const char*, double> bars[] = {{"getAllSchools", 1.3}, {"storeAndTrimPage", 1.5}};
+    const std::pair<const char*, double> bars[] = {
+        {"getAllSchools", 1.3}, {"storeAndTrimPage", 2.0}, {"storeAndTrimPageOnDisk", 1.5}};
     for (const auto& [name, bar] : bars) {
         const auto it = g_ratios.find(name);
         if (it == g_ratios.end())
@@ -370,5 +399,7 @@ int main(int argc, char** argv)
     ZYTopDataController::resetForTesting();
     kit::Paths::setRootOverride(QString());
     delete g_home;
+    delete g_topHomes[0];
+    delete g_topHomes[1];
     return 0;
 }

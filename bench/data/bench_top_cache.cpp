@@ -3,6 +3,7 @@
 // the store (storeTopsWithType, then the school's trim, as a load of the newest page does), each
 // in its own home with a cache file of the same shape; every iteration runs both, alternating
 // which goes first, and takes the page out again untimed so the sizes stay put.
+// It runs twice: with its homes in memory, then on the build's disk, whose ratios end in "OnDisk".
 #include "data/ZYTop.h"
 #include "data/ZYTopDataController.h"
 #include "kit/core/Paths.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,7 @@ BENCHMARK(BM_StorePageIntoSchoolCache)->Unit(benchmark::kMillisecond)->MinTime(3
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> args(argv, argv + argc);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -159,5 +162,5 @@ int main(int argc, char** argv)
     kit::Paths::setRootOverride(QString());
     delete g_full;
     delete g_empty;
-    return 0;
+    return bench::runAgainOnDisk(args);
 }

@@ -6,6 +6,7 @@
 // (with the indexes the store adds when it opens) in the same folder; the ratio of their totals is
 // gated. It is measured into an empty table and into one already holding 20,000 rows. A third
 // run commits each bare row on its own, to show what the store's one transaction saves.
+// It runs twice: with its homes in memory, then on the build's disk, whose ratios end in "OnDisk".
 #include "data/ZYTopDataController.h"
 #include "headlines/service/ZYContentAnswers.h"
 #include "kit/core/Paths.h"
@@ -231,6 +232,7 @@ BENCHMARK(BM_QJsonDocumentOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> args(argv, argv + argc);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -258,5 +260,5 @@ int main(int argc, char** argv)
     ZYTopDataController::resetForTesting();
     kit::Paths::setRootOverride(QString());
     delete g_home;
-    return 0;
+    return bench::runAgainOnDisk(args);
 }

@@ -1,6 +1,7 @@
-// Scrolling a table of 3,000 rows by one screen against one of 30 rows, side by side in one run.
-// Only the rows in view hold cells, so the two should cost about the same; the run prints the
-// ratio and fails when the long table costs more than 1.5 times the short one.
+// Scrolling a table of 3,000 rows a screen at a time against one of 30 rows, side by side in one
+// run; each frame brings a whole screen of rows not in view before (the short table starts over
+// at its end). Only the rows in view hold cells, so the two should cost about the same; the run
+// prints the ratio and fails when the long table costs more than 1.5 times the short one.
 #include "kit/ui/Animation.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
@@ -53,15 +54,17 @@ struct Fixture {
     TableView* table = nullptr;
 };
 
-// Each iteration moves one screen (416 points) down or back up and paints the table.
+// Each iteration moves one screen (416 points) on, back to the top past the end, and paints.
 void BM_ScrollOneScreen(benchmark::State& state)
 {
     Fixture f(int(state.range(0)));
-    bool down = true;
+    double y = 0;
     for (auto _ : state) {
-        f.table->setContentOffset(QPointF(0, down ? 416 : 0));
+        y += 416;
+        if (y > f.table->maximumContentOffset().y())
+            y = 0;
+        f.table->setContentOffset(QPointF(0, y));
         f.table->repaint();
-        down = !down;
     }
     state.counters["cells"] = f.table->cellCount();
 }

@@ -1,26 +1,41 @@
-// The ranking list and the add-subscription list over the shipped catalogue (about 1,500 schools):
-//  - the ranking search (every school, in rank order) against a bare read of every school, which
-//    is most of its work; bar 1.5;
-//  - scrolling each list by one screen over the whole catalogue against the same screen over a
-//    catalogue of 30 schools; only the rows in view hold cells, so both should cost about the
-//    same; bar 1.5 each.
+// The ranking list, the add-subscription list and the subscribed and collected schools over the
+// shipped catalogue (about 1,500 schools), a cut-down one (30) and one ten times as long:
+//  - the ranking search (every school, in rank order, from a list read anew) against the bare
+//    read of the columns lists show, its floor; bar 2 (the search sorts too); and how each grows
+//    from the shipped catalogue to the ten-times one against how the floor grows; bar 1.3;
+//  - opening the ranking center, from the push to the list painted, with the overlay's
+//    animations on against the same with them instant: the list must not wait for the overlay's
+//    fade; bar 1.3; and its growth to the ten-times catalogue against the floor's; bar 1.3;
+//  - scrolling each list a screen at a time over the whole catalogue against the same over a
+//    catalogue of 30 schools; only the rows in view hold cells; bar 1.5 each;
+//  - showing 500 subscriptions against 5, bar 2; and 1,000 collected schools against 5 (for
+//    information);
+//  - resident memory after the school center, the ranking center and the add-subscription list
+//    over the ten-times catalogue (for information).
 // Exits non-zero when a ratio misses its bar.
 #include "collection/ZYAddSubscriptionViewController.h"
+#include "collection/ZYCollectedSchoolsViewController.h"
+#include "collection/ZYSubscriptionTableViewController.h"
+#include "data/ZYAppDataController.h"
 #include "data/ZYDataController.h"
 #include "kit/core/Paths.h"
 #include "kit/core/UserDefaults.h"
+#include "kit/overlays/OverlayTiming.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "ranking/ZYRankingCenterViewController.h"
 #include "ranking/ZYRankingSearchDataSource.h"
+#include "schools/ZYSchoolCenterViewController.h"
 
+#include "support/BenchCatalogue.h"
 #include "support/BenchRatio.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -33,22 +48,26 @@ using namespace kit::ui;
 namespace {
 
 constexpr int kFewSchools = 30;
+enum Catalogue { Few = 0, Full = 1, Ten = 2 };
 
-// Two homes: the shipped catalogue whole, and cut down to its first 30 schools.
+// Three homes: the shipped catalogue whole, cut down to its first 30 schools, and ten times it.
 struct Homes {
-    QTemporaryDir full;
     QTemporaryDir few;
+    QTemporaryDir full;
+    QTemporaryDir ten;
+    const QTemporaryDir& at(int c) const { return c == Few ? few : c == Ten ? ten : full; }
 };
 Homes* g_homes = nullptr;
 int g_catalogueSize = 0;
 
-void useHome(const QString& root)
+void useHome(int catalogue)
 {
-    kit::Paths::setRootOverride(root);
+    kit::Paths::setRootOverride(g_homes->at(catalogue).path());
     QDir().mkpath(kit::Paths::documentsDirectory());
     QDir().mkpath(kit::Paths::cachesDirectory());
     kit::UserDefaults::resetStandard();
     ZYDataController::resetForTesting();
+    ZYAppDataController::resetForTesting();
     ZYDataController::sharedDataController().checkAndCreateDatabase();
 }
 
@@ -64,94 +83,227 @@ bool keepFirstSchools(int n)
     return ok;
 }
 
-void setUpHomes()
+bool setUpHomes()
 {
     g_homes = new Homes;
-    useHome(g_homes->few.path());
-    keepFirstSchools(kFewSchools);
-    useHome(g_homes->full.path());
+    useHome(Few);
+    bool ok = keepFirstSchools(kFewSchools);
+    useHome(Ten);
+    ok = bench::multiplyCatalogue(ZYDataController::databasePath(), 10) && ok;
+    useHome(Full);
     g_catalogueSize = int(ZYDataController::sharedDataController().getAllSchools().size());
+    return ok;
 }
 
-void BM_GetAllSchools(benchmark::State& state)
+// The floor of every list: the list columns read bare. range(0): the catalogue.
+void BM_ReadListColumns(benchmark::State& state)
 {
-    useHome(g_homes->full.path());
+    useHome(int(state.range(0)));
+    const QString path = ZYDataController::databasePath();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ZYDataController::sharedDataController().getAllSchools());
+        benchmark::DoNotOptimize(bench::readListColumns(path));
 }
-BENCHMARK(BM_GetAllSchools)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadListColumns)->Arg(Full)->Arg(Ten)->Unit(benchmark::kMillisecond);
 
+// The search as the first opening after an install runs it: the shared list is read anew.
 void BM_DoSearch(benchmark::State& state)
 {
-    useHome(g_homes->full.path());
+    useHome(int(state.range(0)));
     ZYRankingSearchDataSource::prepareForWorkerThreads();
+    ZYDataController& catalogue = ZYDataController::sharedDataController();
     qsizetype rows = 0;
     for (auto _ : state) {
+        catalogue.catalogueInstalled();
         const QList<ZYSchool> schools = ZYRankingCenterViewController::doSearch({});
         rows = schools.size();
         benchmark::DoNotOptimize(schools);
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_DoSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoSearch)->Arg(Full)->Arg(Ten)->Unit(benchmark::kMillisecond);
 
-// A screen shown on a navigation stack in a window of its own, its list ready.
-struct Shown {
-    explicit Shown(ViewController* screen)
+// A window whose navigation stack holds a plain screen, for screens pushed onto it.
+struct Stack {
+    Stack()
     {
-        auto* nav = new NavigationController(new ViewController);
+        nav = new NavigationController(new ViewController);
         window.setRootViewController(nav);
         window.show();
+    }
+    void push(ViewController* screen)
+    {
         nav->pushViewController(screen, false);
         nav->finishTransition();
     }
+    void popAll()
+    {
+        nav->popToRootViewControllerAnimated(false);
+        nav->finishTransition();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     Window window;
+    NavigationController* nav = nullptr;
 };
 
-template <class Screen> void scroll(benchmark::State& state, Screen* screen, TableView* table)
+bool waitFor(const std::function<bool()>& done)
 {
-    table->repaint();
-    bool down = true;
-    for (auto _ : state) {
-        table->setContentOffset(QPointF(0, down ? table->bounds().height() : 0));
-        table->repaint();
-        down = !down;
-    }
-    state.counters["rows"] = table->numberOfRowsInSection(0);
-    (void)screen;
-}
-
-// range(0): 0 the 30-school catalogue, 1 the whole one.
-void BM_ScrollRankingList(benchmark::State& state)
-{
-    useHome(state.range(0) ? g_homes->full.path() : g_homes->few.path());
-    auto* center = new ZYRankingCenterViewController;
-    Shown shown(center);
     QElapsedTimer waited;
     waited.start();
-    while ((center->isSearching() || center->progressHUD()) && waited.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (center->schools().isEmpty()) {
+    while (!done() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
+
+// From the push to the list painted, the shared list read anew. range(0): the catalogue;
+// range(1): 1 with the overlay's animations, 0 with them instant.
+void BM_OpenRanking(benchmark::State& state)
+{
+    useHome(int(state.range(0)));
+    const bool animated = state.range(1) != 0;
+    Animation::setAnimationsEnabled(animated);
+    kit::OverlayTiming::setAnimationScale(animated ? 1 : 0);
+    Stack stack;
+    for (auto _ : state) {
+        ZYDataController::sharedDataController().catalogueInstalled();
+        auto* center = new ZYRankingCenterViewController;
+        stack.push(center);
+        if (!waitFor([center] { return !center->isSearching() && !center->schools().isEmpty(); })) {
+            state.SkipWithError("the ranking list did not come");
+            break;
+        }
+        center->tableView()->repaint();
+        state.PauseTiming();
+        waitFor([center] { return !center->progressHUD(); });
+        stack.popAll();
+        state.ResumeTiming();
+    }
+    Animation::setAnimationsEnabled(false);
+    kit::OverlayTiming::setAnimationScale(0);
+}
+BENCHMARK(BM_OpenRanking)
+    ->Args({Full, 0})
+    ->Args({Full, 1})
+    ->Args({Ten, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// One frame: the list moves one screen on (back to the top past the end) and paints.
+void scroll(benchmark::State& state, TableView* table)
+{
+    table->repaint();
+    double y = 0;
+    for (auto _ : state) {
+        y += table->bounds().height();
+        if (y > table->maximumContentOffset().y())
+            y = 0;
+        table->setContentOffset(QPointF(0, y));
+        table->repaint();
+    }
+    state.counters["rows"] = table->numberOfRowsInSection(0);
+}
+
+// range(0): the catalogue (Few or Full).
+void BM_ScrollRankingList(benchmark::State& state)
+{
+    useHome(int(state.range(0)));
+    auto* center = new ZYRankingCenterViewController;
+    Stack stack;
+    stack.push(center);
+    if (!waitFor([center] { return !center->isSearching() && !center->progressHUD(); }) || center->schools().isEmpty()) {
         state.SkipWithError("the ranking list did not come");
         return;
     }
-    scroll(state, center, center->tableView());
+    scroll(state, center->tableView());
 }
-BENCHMARK(BM_ScrollRankingList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollRankingList)->Arg(Few)->Arg(Full)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollAddList(benchmark::State& state)
 {
-    useHome(state.range(0) ? g_homes->full.path() : g_homes->few.path());
+    useHome(int(state.range(0)));
     auto* add = new ZYAddSubscriptionViewController(TableViewStyle::Plain);
-    Shown shown(add);
-    scroll(state, add, add->tableView());
+    Stack stack;
+    stack.push(add);
+    scroll(state, add->tableView());
 }
-BENCHMARK(BM_ScrollAddList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollAddList)->Arg(Few)->Arg(Full)->Unit(benchmark::kMicrosecond);
+
+// The first n schools of the catalogue, subscribed (or collected) and nothing else.
+void keepOnly(int n, bool subscribed)
+{
+    ZYAppDataController& user = ZYAppDataController::dataController();
+    for (qint32 id : subscribed ? user.allSchoolSubscribed() : user.allSchoolsMarked()) {
+        if (subscribed)
+            user.setSchoolSubscribed(id, false);
+        else
+            user.setSchoolMarked(id, false);
+    }
+    const QList<ZYSchool>& all = ZYDataController::sharedDataController().schoolList()->schools();
+    for (int i = 0; i < n && i < all.size(); ++i) {
+        if (subscribed)
+            user.setSchoolSubscribed(all.at(i).IndexID, true);
+        else
+            user.setSchoolMarked(all.at(i).IndexID, true);
+    }
+}
+
+// The subscriptions screen coming back (its list made again and reloaded) and painting.
+// range(0): how many schools are subscribed.
+void BM_SubscriptionsAppear(benchmark::State& state)
+{
+    useHome(Full);
+    keepOnly(int(state.range(0)), true);
+    auto* screen = new ZYSubscriptionTableViewController;
+    Stack stack;
+    stack.push(screen);
+    TableView* table = screen->view()->findChild<TableView*>();
+    for (auto _ : state) {
+        screen->viewWillAppear(false);
+        if (table)
+            table->repaint();
+    }
+    state.counters["rows"] = table ? table->numberOfRowsInSection(0) : 0;
+}
+BENCHMARK(BM_SubscriptionsAppear)->Arg(5)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_CollectedSchoolsAppear(benchmark::State& state)
+{
+    useHome(Full);
+    keepOnly(int(state.range(0)), false);
+    auto* screen = new ZYCollectedSchoolsViewController;
+    Stack stack;
+    stack.push(screen);
+    TableView* table = screen->view()->findChild<TableView*>();
+    for (auto _ : state) {
+        screen->viewWillAppear(false);
+        if (table)
+            table->repaint();
+    }
+    state.counters["rows"] = table ? table->numberOfRowsInSection(0) : 0;
+}
+BENCHMARK(BM_CollectedSchoolsAppear)->Arg(5)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 bool gate(const char* name, double ours, double baseline, double bar, const char* unit)
 {
     bench::printRatio(name, ours, baseline, bar, unit);
-    return ours <= 0 || baseline <= 0 || ours <= bar * baseline;
+    return ours <= 0 || baseline <= 0 || bar <= 0 || ours <= bar * baseline;
+}
+
+// Resident memory on a plain screen, then after the three list screens, over a catalogue.
+std::pair<double, double> residentAfterThreeScreens(int catalogue)
+{
+    useHome(catalogue);
+    Stack stack;
+    QCoreApplication::processEvents();
+    const double before = bench::residentMiB();
+    stack.push(new ZYSchoolCenterViewController);
+    auto* center = new ZYRankingCenterViewController;
+    stack.push(center);
+    waitFor([center] { return !center->isSearching() && !center->progressHUD(); });
+    stack.push(new ZYAddSubscriptionViewController(TableViewStyle::Plain));
+    QCoreApplication::processEvents();
+    const double after = bench::residentMiB();
+    stack.popAll();
+    return {after, before};
 }
 
 } // namespace
@@ -162,25 +314,61 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Animation::setAnimationsEnabled(false);
+    kit::OverlayTiming::setAnimationScale(0);
+    if (argc == 2 && QByteArray(argv[1]).startsWith("--resident=")) {
+        setUpHomes();
+        const auto [after, before] = residentAfterThreeScreens(QByteArray(argv[1]).mid(11).toInt());
+        std::printf("%.2f %.2f\n", after, before);
+        delete g_homes;
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    setUpHomes();
-    if (g_catalogueSize <= kFewSchools) {
+    if (!setUpHomes() || g_catalogueSize <= kFewSchools) {
         std::fprintf(stderr, "no shipped catalogue to measure\n");
         return 1;
     }
-    std::printf("catalogue: %d schools\n", g_catalogueSize);
+    std::printf("catalogue: %d schools; ten times: %d\n", g_catalogueSize, g_catalogueSize * 10);
     bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const auto t = [&](const char* name) { return reporter.time(name); };
+    const auto growth = [&](const char* ten, const char* full) { return t(full) > 0 ? t(ten) / t(full) : 0; };
 
-    bool ok = gate("ranking.doSearchVsGetAllSchools", reporter.time("BM_DoSearch"), reporter.time("BM_GetAllSchools"), 1.5, "ms");
-    ok = gate("ranking.listScrollCatalogueVs30", reporter.time("BM_ScrollRankingList/1"), reporter.time("BM_ScrollRankingList/0"),
-              1.5, "us") && ok;
-    ok = gate("subscriptions.addListScrollCatalogueVs30", reporter.time("BM_ScrollAddList/1"),
-              reporter.time("BM_ScrollAddList/0"), 1.5, "us") && ok;
+    bool ok = gate("ranking.doSearchVsListColumns", t("BM_DoSearch/1"), t("BM_ReadListColumns/1"), 2.0, "ms");
+    ok = gate("ranking.doSearchGrowth10xVsFloor", growth("BM_DoSearch/2", "BM_DoSearch/1"),
+              growth("BM_ReadListColumns/2", "BM_ReadListColumns/1"), 1.3, "x") && ok;
+    ok = gate("ranking.openFadingVsInstantOverlay", t("BM_OpenRanking/1/1/iterations:20"),
+              t("BM_OpenRanking/1/0/iterations:20"), 1.3, "ms") && ok;
+    ok = gate("ranking.openGrowth10xVsFloor", growth("BM_OpenRanking/2/0/iterations:20", "BM_OpenRanking/1/0/iterations:20"),
+              growth("BM_ReadListColumns/2", "BM_ReadListColumns/1"), 1.3, "x") && ok;
+    ok = gate("ranking.listScrollCatalogueVs30", t("BM_ScrollRankingList/1"), t("BM_ScrollRankingList/0"), 1.5, "us") && ok;
+    ok = gate("subscriptions.addListScrollCatalogueVs30", t("BM_ScrollAddList/1"), t("BM_ScrollAddList/0"), 1.5, "us")
+        && ok;
+    ok = gate("subscriptions.appear500vs5", t("BM_SubscriptionsAppear/500"), t("BM_SubscriptionsAppear/5"), 2.0, "us")
+        && ok;
+    // For information: the 1,000 keys come from the user's store in one query, and the rows are
+    // copies the screen edits.
+    bench::printRatio("collection.schoolsAppear1000vs5", t("BM_CollectedSchoolsAppear/1000"),
+                      t("BM_CollectedSchoolsAppear/5"), 0, "us");
+
+    // Memory in fresh processes of this program, one per catalogue, so no run above counts.
+    const auto growthIn = [&](int catalogue) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--resident=%1").arg(catalogue)});
+        child.waitForFinished(120000);
+        const QList<QByteArray> mib = child.readAllStandardOutput().trimmed().split(' ');
+        return std::pair<double, double>{mib.value(0).toDouble(), mib.value(1).toDouble()};
+    };
+    const auto [ten, tenHome] = growthIn(Ten);
+    const auto [full, fullHome] = growthIn(Full);
+    std::printf("resident after the school center, the ranking center and the add-subscription list: "
+                "%.1f MiB over the ten-times catalogue (%.1f on a plain screen), %.1f MiB over the shipped one (%.1f)\n",
+                ten, tenHome, full, fullHome);
+    bench::printRatio("lists.residentGrowthThreeScreens10xVsShipped", ten - tenHome, full - fullHome, 0, "MiB");
     ZYDataController::resetForTesting();
+    ZYAppDataController::resetForTesting();
     kit::Paths::setRootOverride(QString());
     delete g_homes;
     return ok ? 0 : 1;

@@ -1,7 +1,11 @@
 // The school list's real case, against baselines doing the same work in the same run:
 // - scrolling 1,504 school rows end to end (heights from wrapped text, logos cached) against 30;
 // - reloadData of the 1,504 rows with the heights kept against measuring every row again;
-// - entering search mode (combined query, sort, reload) against a bare getAllSchools;
+// - entering search mode (combined query, sort, reload) after an install, so the shared list is
+//   read anew, against the bare read of the columns lists show, its floor; coming back to it
+//   with the list at hand for information;
+// - opening the school center over the shipped catalogue and over one ten times as long, its
+//   growth against the floor's growth;
 // - one keystroke of the extended search against the names' bare LIKE query;
 // - building the keyword index over a new catalogue (for information).
 #include "data/ZYDataController.h"
@@ -20,6 +24,7 @@
 #include "schools/search/ZYSchoolSearchIndex.h"
 #include "service/ContentServer.h"
 
+#include "support/BenchCatalogue.h"
 #include "support/BenchRatio.h"
 
 #include <QApplication>
@@ -35,7 +40,16 @@ using namespace kit::ui;
 namespace {
 
 QTemporaryDir* g_home = nullptr;
+QTemporaryDir* g_tenHome = nullptr; // the shipped catalogue ten times over
 QList<ZYSchool> g_all;
+
+void useHome(QTemporaryDir* home)
+{
+    kit::Paths::setRootOverride(home->path());
+    kit::UserDefaults::resetStandard();
+    ZYDataController::resetForTesting();
+    ZYDataController::sharedDataController().checkAndCreateDatabase();
+}
 
 // A school list showing the schools it is given, as the picker shows every school.
 class List : public ZYSchoolSelectedViewController {
@@ -122,7 +136,43 @@ void BM_BareGetAllSchools(benchmark::State& state)
 }
 BENCHMARK(BM_BareGetAllSchools)->Unit(benchmark::kMicrosecond);
 
-// The school center coming back in search mode: combined query, sort, reload.
+// The floor of every list: the columns lists show, read bare. range(0): 1 the ten-times catalogue.
+void BM_ReadListColumns(benchmark::State& state)
+{
+    useHome(state.range(0) ? g_tenHome : g_home);
+    const QString path = ZYDataController::databasePath();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench::readListColumns(path));
+    useHome(g_home);
+}
+BENCHMARK(BM_ReadListColumns)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The school center pushed and painted, its list read anew. range(0): 1 the ten-times catalogue.
+void BM_OpenSchoolCenter(benchmark::State& state)
+{
+    useHome(state.range(0) ? g_tenHome : g_home);
+    Window window;
+    auto* nav = new NavigationController(new ViewController);
+    window.setRootViewController(nav);
+    window.show();
+    for (auto _ : state) {
+        ZYDataController::sharedDataController().catalogueInstalled();
+        auto* center = new ZYSchoolCenterViewController;
+        nav->pushViewController(center, false);
+        nav->finishTransition();
+        center->tableView()->repaint();
+        state.PauseTiming();
+        nav->popViewControllerAnimated(false);
+        nav->finishTransition();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    useHome(g_home);
+}
+BENCHMARK(BM_OpenSchoolCenter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The school center coming back in search mode: combined query, sort, reload. range(0): 1 with
+// the shared list read anew each time (as after an install), 0 with it at hand.
 void BM_EnterSearchMode(benchmark::State& state)
 {
     Window window;
@@ -136,14 +186,17 @@ void BM_EnterSearchMode(benchmark::State& state)
     ds.selectRankingDescription(QStringLiteral("51-100名"));
     ds.selectRankingDescription(QStringLiteral("151名以后"));
     center->setInSearchMode(true);
+    const bool readAnew = state.range(0) != 0;
     for (auto _ : state) {
+        if (readAnew)
+            ZYDataController::sharedDataController().catalogueInstalled();
         center->viewWillAppear(false);
         center->tableView()->repaint();
     }
     state.counters["found"] = double(center->schools().size());
     ds.reset();
 }
-BENCHMARK(BM_EnterSearchMode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnterSearchMode)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 const QStringList kKeystrokes = {QStringLiteral("h"), QStringLiteral("ha"), QStringLiteral("har"),
                                  QStringLiteral("harv"), QStringLiteral("哈"), QStringLiteral("哈佛"),
@@ -192,9 +245,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Animation::setAnimationsEnabled(false);
 
+    g_tenHome = new QTemporaryDir();
+    useHome(g_tenHome);
+    if (!bench::multiplyCatalogue(ZYDataController::databasePath(), 10))
+        std::fprintf(stderr, "the ten-times catalogue could not be made\n");
     g_home = new QTemporaryDir();
-    kit::Paths::setRootOverride(g_home->path());
-    kit::UserDefaults::resetStandard();
+    useHome(g_home);
     // The demo logos from the local content service, on a port of its own.
     plenx::service::ContentServer server(kit::Paths::resourceDirectory() + QStringLiteral("/../plenx-service"));
     const int port = server.start();
@@ -212,20 +268,28 @@ int main(int argc, char** argv)
     const auto t = [&](const char* name) { return reporter.time(name); };
     bench::printRatio("schools.listFrame1504vs30", t("BM_SchoolListFrame/1504"), t("BM_SchoolListFrame/30"), 1.5, "us");
     bench::printRatio("schools.reloadKeptVsMeasured", t("BM_SchoolListReload/0"), t("BM_SchoolListReload/1"), 0.5, "us");
-    bench::printRatio("schools.enterSearchModeVsGetAll", t("BM_EnterSearchMode"), t("BM_BareGetAllSchools"), 2.0, "us");
+    bench::printRatio("schools.enterSearchModeVsListColumns", t("BM_EnterSearchMode/1"), t("BM_ReadListColumns/0"), 2.0, "us");
+    bench::printRatio("schools.backInSearchModeVsListColumns", t("BM_EnterSearchMode/0"), t("BM_ReadListColumns/0"), 0, "us");
+    const auto growth = [&](const char* ten, const char* one) { return t(one) > 0 ? t(ten) / t(one) : 0; };
+    bench::printRatio("schools.openGrowth10xVsFloor", growth("BM_OpenSchoolCenter/1", "BM_OpenSchoolCenter/0"),
+                      growth("BM_ReadListColumns/1", "BM_ReadListColumns/0"), 1.3, "x");
     bench::printRatio("schools.keystrokeVsLike", t("BM_ExtendedSearchKeystroke"), t("BM_BareLikeKeystroke"), 3.0, "us");
     bench::printRatio("schools.indexBuildVsGetAll", t("BM_IndexBuild"), t("BM_BareGetAllSchools"), 0, "us");
 
     server.stop();
+    ZYDataController::resetForTesting();
     kit::Paths::setRootOverride(QString());
     delete g_home;
+    delete g_tenHome;
     const auto over = [&](const char* a, const char* b, double bar) {
         const double x = t(a), y = t(b);
         return x > 0 && y > 0 && x / y > bar;
     };
     const bool failed = over("BM_SchoolListFrame/1504", "BM_SchoolListFrame/30", 1.5)
         || over("BM_SchoolListReload/0", "BM_SchoolListReload/1", 0.5)
-        || over("BM_EnterSearchMode", "BM_BareGetAllSchools", 2.0)
+        || over("BM_EnterSearchMode/1", "BM_ReadListColumns/0", 2.0)
+        || (growth("BM_ReadListColumns/1", "BM_ReadListColumns/0") > 0
+            && growth("BM_OpenSchoolCenter/1", "BM_OpenSchoolCenter/0") > 1.3 * growth("BM_ReadListColumns/1", "BM_ReadListColumns/0"))
         || over("BM_ExtendedSearchKeystroke", "BM_BareLikeKeystroke", 3.0);
     return failed ? 1 : 0;
 }

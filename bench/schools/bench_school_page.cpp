@@ -4,6 +4,7 @@
 // school's rows by the same membership (alone or in a list) and reads them into records. Both
 // run on a cache of 2,000 rows of other schools, a fifth of them naming several; each iteration
 // runs both, alternating which goes first, and takes the page out again untimed.
+// It runs twice: with its homes in memory, then on the build's disk, whose ratios end in "OnDisk".
 #include "data/ZYTop.h"
 #include "data/ZYTopDataController.h"
 #include "kit/core/Paths.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +213,7 @@ BENCHMARK(BM_SchoolPageStoreAndList)->Unit(benchmark::kMillisecond)->MinTime(2.0
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> args(argv, argv + argc);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -251,5 +254,5 @@ int main(int argc, char** argv)
     kit::Paths::setRootOverride(QString());
     delete g_bare;
     delete g_store;
-    return 0;
+    return bench::runAgainOnDisk(args);
 }

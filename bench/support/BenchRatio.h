@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,7 +47,9 @@ inline void printRatio(const char* name, double ours, double baseline, double ba
     char barText[16] = "-";
     if (bar > 0)
         std::snprintf(barText, sizeof barText, "%.2f", bar);
-    std::printf("BENCH-RATIO %s %.3f %s %.3f %.3f %s\n", name, ours / baseline, barText, ours, baseline, unit);
+    // The second run of a store benchmark, on the build's disk (BenchSqlite.h).
+    const char* where = std::getenv("PLENX_BENCH_ON_DISK") && *std::getenv("PLENX_BENCH_ON_DISK") ? "OnDisk" : "";
+    std::printf("BENCH-RATIO %s%s %.3f %s %.3f %.3f %s\n", name, where, ours / baseline, barText, ours, baseline, unit);
 }
 
 } // namespace bench

@@ -108,7 +108,7 @@ void ZYSubscriptionTableViewController::viewWillAppear(bool animated)
 
 void ZYSubscriptionTableViewController::reloadSubscriptions()
 {
-    // One shared list for every row instead of a catalogue query per school.
+    // One shared list for every row instead of a catalogue query per school; rows point into it.
     const ZYSchoolListSnapshot catalogue = ZYDataController::sharedDataController().schoolList();
     QList<Subscription> list;
     QSet<qint32> seen;
@@ -118,20 +118,23 @@ void ZYSubscriptionTableViewController::reloadSubscriptions()
         seen.insert(id);
         Subscription s;
         s.indexID = id;
-        if (const ZYSchool* school = catalogue->find(id))
-            s.school = *school;
+        s.school = catalogue->find(id);
         list.append(s);
     }
     // By initial, ignoring case; rows without one (and lost schools) keep their store order at
     // the end, so the order stays a strict one.
+    static const QString none;
     std::stable_sort(list.begin(), list.end(), [](const Subscription& a, const Subscription& b) {
-        const QString ia = a.school ? a.school->E_letter : QString();
-        const QString ib = b.school ? b.school->E_letter : QString();
+        const QString& ia = a.school ? a.school->E_letter : none;
+        const QString& ib = b.school ? b.school->E_letter : none;
         if (ia.isEmpty() || ib.isEmpty())
             return !ia.isEmpty() && ib.isEmpty();
         return ia.compare(ib, Qt::CaseInsensitive) < 0;
     });
     m_subscriptions = list;
+    if (catalogue != m_catalogue)
+        m_rowHeights.clear(); // another catalogue: names may have changed
+    m_catalogue = catalogue;
 }
 
 void ZYSubscriptionTableViewController::updateView()
@@ -234,7 +237,13 @@ double ZYSubscriptionTableViewController::tableViewHeightForRowAtIndexPath(Table
 {
     if (ip.row < 0 || ip.row >= m_subscriptions.size())
         return kFallbackRowHeight;
-    return rowHeightFor(m_subscriptions.at(ip.row));
+    // Measured once per school while the catalogue stays: every appearance reloads the whole
+    // list, hundreds of rows of wrapped names.
+    const Subscription& s = m_subscriptions.at(ip.row);
+    auto it = m_rowHeights.constFind(s.indexID);
+    if (it == m_rowHeights.cend())
+        it = m_rowHeights.insert(s.indexID, rowHeightFor(s));
+    return *it;
 }
 
 void ZYSubscriptionTableViewController::tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& ip)

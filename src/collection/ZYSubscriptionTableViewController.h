@@ -1,12 +1,13 @@
 #pragma once
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolList.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
-#include <optional>
 
 namespace kit::ui {
 class BarButtonItem;
@@ -30,9 +31,11 @@ public:
 
     // A subscribed index ID and its school, when the catalogue still holds it. A school the
     // catalogue lost stays listed under its index ID so that it can still be unsubscribed.
+    // `school` points into the catalogue's shared list, which the screen holds; null for a
+    // school the catalogue no longer has.
     struct Subscription {
         qint32 indexID = 0;
-        std::optional<ZYSchool> school;
+        const ZYSchool* school = nullptr;
     };
 
     explicit ZYSubscriptionTableViewController(QObject* parent = nullptr);
@@ -86,6 +89,8 @@ private:
     void unsubscribe(qint32 indexID);
 
     QList<Subscription> m_subscriptions;
+    ZYSchoolListSnapshot m_catalogue;
+    QHash<qint32, double> m_rowHeights; // by IndexID, for m_catalogue
     QPointer<kit::ui::TableView> m_tableView;
     kit::ui::View* m_topView = nullptr;
     kit::ui::Button* m_addButton = nullptr;

@@ -10,6 +10,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -27,7 +28,9 @@ const QColor kBlue(0x1f, 0x5f, 0xb4);
 const QColor kBestText(0x1b, 0x7a, 0x2e);
 const QColor kGrey(0x88, 0x88, 0x88);
 
-QFont valueFont(bool best) { return best ? Font::boldSystemFontOfSize(13) : Font::systemFontOfSize(13); }
+// Four columns leave about 54 points a value: a point less keeps "约5942人" and "$13,450" on a line.
+double valuePoints(double columnWidth) { return columnWidth >= 70 ? 13 : 12; }
+QFont valueFont(bool best, double points) { return best ? Font::boldSystemFontOfSize(points) : Font::systemFontOfSize(points); }
 QFont yearFont() { return Font::systemFontOfSize(10); }
 QFont titleFont() { return Font::systemFontOfSize(12); }
 QFont chineseFont() { return Font::boldSystemFontOfSize(13); }
@@ -36,6 +39,24 @@ QFont englishFont() { return Font::systemFontOfSize(10); }
 double textHeight(const QString& text, const QFont& font, double width)
 {
     return text.isEmpty() ? 0 : std::ceil(sizeWithFontConstrainedToSize(text, font, QSizeF(width, 0)).height());
+}
+
+// What a cell shows: its value over its year, or a text over its bracketed part ("约5942人" over
+// "21%"), so that narrow columns break where the reader would.
+struct CellLines {
+    QString main;
+    QString under;
+};
+
+CellLines cellLines(const ZYComparisonCell& cell)
+{
+    if (!cell.year.isEmpty())
+        return {cell.text, cell.year};
+    static const QRegularExpression bracketed(QStringLiteral("^(.+?)\\s*（([^（）]+)）$"));
+    const QRegularExpressionMatch m = bracketed.match(cell.text);
+    if (m.hasMatch())
+        return {m.captured(1), m.captured(2)};
+    return {cell.text, QString()};
 }
 
 Label* newLabel(QWidget* parent, const QFont& font, const QColor& color, TextAlignment alignment)
@@ -131,7 +152,7 @@ void ZYSchoolCompareTableView::fill()
             Cell cell;
             cell.back = new View(QRectF(), c.strip);
             cell.back->setUserInteractionEnabled(false);
-            cell.value = newLabel(cell.back, valueFont(false), QColor(0x33, 0x33, 0x33), TextAlignment::Center);
+            cell.value = newLabel(cell.back, valueFont(false, valuePoints(columnWidth())), QColor(0x33, 0x33, 0x33), TextAlignment::Center);
             cell.value->setObjectName(QStringLiteral("compareValue"));
             cell.year = newLabel(cell.back, yearFont(), kGrey, TextAlignment::Center);
             cell.year->setObjectName(QStringLiteral("compareYear"));
@@ -142,11 +163,12 @@ void ZYSchoolCompareTableView::fill()
             const ZYComparisonCell& data = m_rows.at(r).cells.value(col);
             Cell& cell = c.cells[r];
             cell.back->setBackgroundColor(data.best ? bestBackground() : QColor(Qt::transparent));
-            cell.value->setFont(valueFont(data.best));
+            cell.value->setFont(valueFont(data.best, valuePoints(columnWidth())));
             cell.value->setTextColor(data.best ? kBestText : QColor(0x33, 0x33, 0x33));
-            cell.value->setText(data.text);
-            cell.year->setText(data.year);
-            cell.year->setHidden(data.year.isEmpty());
+            const CellLines lines = cellLines(data);
+            cell.value->setText(lines.main);
+            cell.year->setText(lines.under);
+            cell.year->setHidden(lines.under.isEmpty());
         }
     }
     relayout();
@@ -174,10 +196,9 @@ void ZYSchoolCompareTableView::relayout()
     for (int r = 0; r < m_rows.size(); ++r) {
         double h = textHeight(m_rows.at(r).title, titleFont(), kTitleWidth - 2 * kPad - 2);
         for (const ZYComparisonCell& cell : m_rows.at(r).cells) {
-            double ch = textHeight(cell.text, valueFont(cell.best), inner);
-            if (!cell.year.isEmpty())
-                ch += textHeight(cell.year, yearFont(), inner);
-            h = std::max(h, ch);
+            const CellLines lines = cellLines(cell);
+            h = std::max(h, textHeight(lines.main, valueFont(cell.best, valuePoints(w)), inner)
+                                + textHeight(lines.under, yearFont(), inner));
         }
         h += 2 * kCellPadV;
         m_rowTops.append(y);
@@ -208,8 +229,10 @@ void ZYSchoolCompareTableView::relayout()
             const double h = m_rowHeights.at(r);
             cell.back->setFrame(QRectF(1, m_rowTops.at(r) + 1, w - 1, h - 1));
             const ZYComparisonCell& data = m_rows.at(r).cells.value(col);
-            const double vh = textHeight(data.text, valueFont(data.best), inner);
-            const double yh = data.year.isEmpty() ? 0 : textHeight(cell.year->text(), yearFont(), inner);
+            const CellLines lines = cellLines(data);
+            cell.value->setFont(valueFont(data.best, valuePoints(w)));
+            const double vh = textHeight(lines.main, valueFont(data.best, valuePoints(w)), inner);
+            const double yh = textHeight(lines.under, yearFont(), inner);
             const double top = (h - 1 - vh - yh) / 2;
             cell.value->setFrame(QRectF(kPad - 1, top, inner, vh));
             cell.year->setFrame(QRectF(kPad - 1, top + vh, inner, yh));

@@ -20,12 +20,13 @@
 #include "schools/ZYSchoolCompareTableView.h"
 
 #include <QPainter>
+#include <QTextOption>
+#include <cmath>
 
 using namespace kit::ui;
 
 namespace {
 
-constexpr double kLegendHeight = 30;
 constexpr double kPictureScale = 2;
 
 QString setting(const char* key) { return kit::BuildSettings::shared().string(QString::fromLatin1(key)); }
@@ -96,7 +97,7 @@ void ZYSchoolCompareViewController::viewDidLoad()
     m_scroll->setAlwaysBounceVertical(true);
     m_table = new ZYSchoolCompareTableView(QRectF(0, 0, b.width(), 0), m_scroll);
     m_table->setAutoresizingMask(FlexibleWidth);
-    m_legend = new Label(QRectF(8, 0, b.width() - 16, kLegendHeight), m_scroll);
+    m_legend = new Label(QRectF(8, 0, b.width() - 16, 0), m_scroll);
     m_legend->setLineBreakMode(LineBreakMode::WordWrap);
     m_legend->setObjectName(QStringLiteral("compareLegend"));
     m_legend->setFont(Font::systemFontOfSize(11));
@@ -175,8 +176,11 @@ void ZYSchoolCompareViewController::showTable()
     m_scroll->setHidden(empty);
     m_toolbar->setHidden(empty);
     const double height = m_table->contentHeight();
-    m_legend->setFrame(QRectF(8, height + 4, m_scroll->bounds().width() - 16, kLegendHeight));
-    m_scroll->setContentSize(QSizeF(m_scroll->bounds().width(), height + 4 + kLegendHeight + 8));
+    const double legendWidth = m_scroll->bounds().width() - 16;
+    const double legendHeight =
+        std::ceil(sizeWithFontConstrainedToSize(m_legend->text(), m_legend->font(), QSizeF(legendWidth, 0)).height());
+    m_legend->setFrame(QRectF(8, height + 6, legendWidth, legendHeight));
+    m_scroll->setContentSize(QSizeF(m_scroll->bounds().width(), height + 6 + legendHeight + 10));
     updateBars();
 }
 
@@ -233,7 +237,11 @@ QImage ZYSchoolCompareViewController::sharePicture() const
         return {};
     const bool managing = m_table->isManaging();
     m_table->setManaging(false); // no remove buttons in the picture
-    const QSizeF size(m_table->bounds().width(), m_table->contentHeight() + kLegendHeight + 8);
+    const QString legend = legendText(false);
+    const QFont legendFont = Font::systemFontOfSize(11);
+    const double legendWidth = m_table->bounds().width() - 16;
+    const double legendHeight = std::ceil(sizeWithFontConstrainedToSize(legend, legendFont, QSizeF(legendWidth, 0)).height());
+    const QSizeF size(m_table->bounds().width(), m_table->contentHeight() + 6 + legendHeight + 10);
     QImage image((size * kPictureScale).toSize(), QImage::Format_RGB32);
     image.fill(QColor(0xf2, 0xf2, 0xf2));
     {
@@ -241,10 +249,11 @@ QImage ZYSchoolCompareViewController::sharePicture() const
         p.scale(kPictureScale, kPictureScale);
         m_table->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
         // The picture says where the marks come from, not how to swipe.
-        p.setFont(Font::systemFontOfSize(11));
+        p.setFont(legendFont);
         p.setPen(QColor(0x66, 0x66, 0x66));
-        p.drawText(QRectF(8, m_table->contentHeight() + 4, size.width() - 16, kLegendHeight),
-                   Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignVCenter, legendText(false));
+        QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        p.drawText(QRectF(8, m_table->contentHeight() + 6, legendWidth, legendHeight + 4), legend, wrap);
     }
     m_table->setManaging(managing);
     return image;

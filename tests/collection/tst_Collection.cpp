@@ -1,6 +1,7 @@
 // My collection: the three tabs with their lists, the empty states, the manage mode and what it
 // writes back (only the deletions made), and the lists read again when the screen reappears.
 #include "schools/PhotosFixture.h"
+#include "support/CatalogueReads.h"
 #include "support/WebEngineMain.h"
 
 #include "collection/ZYCollectionInstall.h"
@@ -147,6 +148,22 @@ private slots:
         select(screen, 0);
         select(screen, 1);
         QVERIFY(table->isHidden());
+    }
+
+    // Collected schools are looked up in the catalogue's shared list: one read for all of them.
+    void collectedSchoolsReadTheCatalogueOnce()
+    {
+        const QList<ZYSchool> all = ZYDataController::sharedDataController().getAllSchools();
+        ZYAppDataController& user = ZYAppDataController::dataController();
+        for (int i = 0; i < 60; ++i)
+            user.setSchoolMarked(all.at(i * 11).IndexID, true);
+        ZYCollectionViewController* screen = open();
+        QVERIFY(screen);
+        ZYDataController::sharedDataController().catalogueInstalled(); // nothing read yet
+        testing::CatalogueReads reads;
+        select(screen, 1);
+        QCOMPARE(screen->schoolsViewController()->tableView()->numberOfRowsInSection(0), 60);
+        QCOMPARE(reads.count(), 1);
     }
 
     void schoolRowsAddToTheComparison()

@@ -2,6 +2,7 @@
 // heights, adding and removing schools, the confirmation keyed by school, schools the catalogue
 // lost, manage mode, and the subscribed feed's way into the add screen.
 #include "SubscriptionFixture.h"
+#include "support/CatalogueReads.h"
 #include "app/chrome/ZYScreenOpeners.h"
 #include "collection/ZYAddSubscriptionViewController.h"
 #include "collection/ZYCollectionInstall.h"
@@ -287,6 +288,41 @@ private slots:
         alert->clickButtonAtIndex(0);
         QCOMPARE(indexIDs(list), (QList<qint32>{amherst, m_brown}));
         QVERIFY(!ZYAppDataController::dataController().isSchoolSubscribed(m_yale));
+    }
+
+    // However many schools are subscribed, the list reads the catalogue once, and not at all
+    // when it comes back.
+    void theListReadsTheCatalogueOnce_data()
+    {
+        QTest::addColumn<int>("subscribed");
+        QTest::newRow("one") << 1;
+        QTest::newRow("five") << 5;
+        QTest::newRow("two hundred") << 200;
+    }
+    void theListReadsTheCatalogueOnce()
+    {
+        QFETCH(int, subscribed);
+        const QList<ZYSchool> all = ZYDataController::sharedDataController().getAllSchools();
+        QList<qint32> ids;
+        for (int i = 0; i < subscribed; ++i)
+            ids << all.at(i * 7).IndexID;
+        subscribe(ids);
+        ZYDataController::sharedDataController().catalogueInstalled(); // nothing read yet
+        testing::CatalogueReads reads;
+        ZYSubscriptionTableViewController* list = pushList();
+        QCOMPARE(list->subscriptions().size(), subscribed);
+        QCOMPARE(reads.count(), 1);
+        for (const Subscription& s : list->subscriptions()) {
+            QVERIFY(s.school);
+            QCOMPARE(s.school->IndexID, s.indexID);
+            QVERIFY(!s.school->E_Name.isEmpty());
+        }
+        m_home.push(new ViewController);
+        m_home.nav->popViewControllerAnimated(false);
+        m_home.nav->finishTransition();
+        QCOMPARE(m_home.nav->topViewController(), list);
+        QCOMPARE(list->subscriptions().size(), subscribed);
+        QCOMPARE(reads.count(), 1);
     }
 
     void aSchoolTheCatalogueLostStaysListedAndCanGo_data()

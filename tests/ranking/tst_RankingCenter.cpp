@@ -2,7 +2,6 @@
 // searches, rank order and badges, the bands through the filter screen, coming back without a
 // new search, an empty result, a screen closed mid-search, and the share texts.
 #include "app/chrome/ZYScreenOpeners.h"
-#include "data/ZYSqlite.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/overlays/OverlayTiming.h"
@@ -24,6 +23,7 @@
 #include "ranking/ZYRankingInstall.h"
 #include "ranking/ZYRankingSearchDataSource.h"
 #include "schools/search/ZYSchoolRankingMapping.h"
+#include "support/CatalogueReads.h"
 #include "support/NavigationHome.h"
 
 #include <QApplication>
@@ -31,7 +31,6 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QtTest>
-#include <atomic>
 #include <memory>
 
 using namespace kit::ui;
@@ -159,17 +158,10 @@ private slots:
     void aSecondOpeningReadsNoCatalogue()
     {
         const qsizetype all = openCenter()->schools().size();
-        std::atomic<int> reads = 0; // counted on the worker
-        struct TraceOff {
-            ~TraceOff() { zydata::setStatementTrace({}); }
-        } traceOff;
-        zydata::setStatementTrace([&reads](const QString& sql) {
-            if (sql.contains(ZYDataController::tableName()))
-                ++reads;
-        });
+        testing::CatalogueReads reads;
         QCOMPARE(openCenter()->schools().size(), all);
         QThreadPool::globalInstance()->waitForDone();
-        QCOMPARE(reads, 0);
+        QCOMPARE(reads.count(), 0);
     }
 
     void rankOrderIsStrictAndPutsUnreadableRanksLast()

@@ -8,6 +8,7 @@
 #include "kit/core/UserDefaults.h"
 #include "data/ZYDataController.h"
 #include "data/ZYSqlite.h"
+#include "support/CatalogueReads.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/RemoteImageView.h"
@@ -530,28 +531,13 @@ void tst_SchoolCenter::aListLongerThanTheHeightCacheMeasuresEachRowOnce()
     QCOMPARE(ZYSchoolCell::heightCache().measurements(), measured);
 }
 
-namespace {
-// Counts the statements run on the school catalogue while it lives.
-struct CatalogueReads {
-    int count = 0;
-    CatalogueReads()
-    {
-        zydata::setStatementTrace([this](const QString& sql) {
-            if (sql.contains(ZYDataController::tableName()))
-                ++count;
-        });
-    }
-    ~CatalogueReads() { zydata::setStatementTrace({}); }
-};
-} // namespace
-
 // The school center, a detail and back, then the picker: one read of the list between them.
 void tst_SchoolCenter::listScreensShareOneCatalogueRead()
 {
     ZYDataController::sharedDataController().catalogueInstalled(); // nothing read yet
-    CatalogueReads reads;
+    testing::CatalogueReads reads;
     QVERIFY(showCenter());
-    QCOMPARE(reads.count, 1);
+    QCOMPARE(reads.count(), 1);
     const qsizetype all = m_center->schools().size();
     QVERIFY(all > 1000);
     ZYScreenOpeners::setSchoolDetailOpener([](qint32, NavigationController* nav) {
@@ -568,7 +554,7 @@ void tst_SchoolCenter::listScreensShareOneCatalogueRead()
     m_nav->pushViewController(picker, false);
     m_nav->finishTransition();
     QCOMPARE(picker->tableView()->numberOfRowsInSection(0), int(all));
-    QCOMPARE(reads.count, 1);
+    QCOMPARE(reads.count(), 1);
 }
 
 // A catalogue installed while the list is covered is the one it shows when it comes back.

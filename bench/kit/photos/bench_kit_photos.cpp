@@ -1,13 +1,16 @@
-// The photo grid and browser: scrolling a grid of 500 thumbnails by two rows against a grid of
-// 10 (only the rows in view hold thumbnail views, so both should cost about the same; bar 1.5),
-// with the thumbnail views alive checked against two screens' worth; and paging the browser
-// across 100 photos, whose page views must stay at three and whose memory must not grow with
-// the pages seen (reported).
+// The photo grid and browser over real pictures (the demo content's JPEG photos, each decoded and
+// scaled as a download is, every time a view is given one): scrolling a grid of 500 thumbnails
+// by two rows against a grid of 10 (only the rows in view hold thumbnail views, so both should
+// cost about the same; bar 1.5), with the thumbnail views alive checked against two screens'
+// worth; and paging the browser across 100 photos, whose page views must stay at three and whose
+// memory must not grow with the pages seen (reported).
+#include "kit/core/Paths.h"
 #include "kit/photos/PhotoBrowser.h"
 #include "kit/photos/PhotoBrowserDataSource.h"
 #include "kit/photos/PhotoView.h"
 #include "kit/photos/ThumbGridView.h"
 #include "kit/photos/ThumbView.h"
+#include "kit/platform/ImageDecoder.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -15,6 +18,8 @@
 #include "support/BenchRatio.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <benchmark/benchmark.h>
 
@@ -44,17 +49,42 @@ long rssKiB()
     return 0;
 }
 
+// The demo content's photos as they come over the network: JPEG bytes.
+QList<QByteArray> g_pictures;
+
+bool loadPictures()
+{
+    const QString root = kit::Paths::resourceDirectory() + QStringLiteral("/../plenx-service/static/photos");
+    QDirIterator it(root, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    for (const QString& path : files.mid(0, 24)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            g_pictures << f.readAll();
+    }
+    return !g_pictures.isEmpty();
+}
+
+// What a view is given for photo i: its bytes decoded and scaled to the view's fit.
+QImage picture(int i, const kit::ImageFit& fit)
+{
+    return kit::ImageDecoder::decode(g_pictures.at(i % g_pictures.size()), fit, kit::ImageDecoder::maxPixels());
+}
+
 class Thumbs : public kit::ThumbGridDataSource {
 public:
     explicit Thumbs(int n) : count(n) {}
     int count;
     int thumbGridNumberOfThumbs(kit::ThumbGridView*) override { return count; }
-    kit::ThumbView* thumbGridThumbForIndex(kit::ThumbGridView* grid, int) override
+    kit::ThumbView* thumbGridThumbForIndex(kit::ThumbGridView* grid, int index) override
     {
         kit::ThumbView* t = grid->dequeueReusableThumbView();
         if (!t)
             t = new kit::ThumbView;
-        t->setImageURL(QUrl()); // the placeholder: no network in a benchmark
+        t->setPhotoImage(picture(index, kit::ThumbView::decodeFit()));
         return t;
     }
 };
@@ -87,16 +117,14 @@ BENCHMARK(BM_GridScrollOneScreen)->Arg(10)->Arg(500)->Unit(benchmark::kMicroseco
 
 class Photos : public kit::PhotoBrowserDataSource {
 public:
-    explicit Photos(int n) : count(n)
-    {
-        picture = QImage(640, 480, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-    }
+    explicit Photos(int n) : count(n) {}
     int count;
-    QImage picture;
     int numberOfPhotos() override { return count; }
     QUrl imageURLAtIndex(int) override { return QUrl(); }
-    void imageAtIndexPhotoView(int, kit::PhotoView* view) override { view->setImage(picture); }
+    void imageAtIndexPhotoView(int index, kit::PhotoView* view) override
+    {
+        view->setImage(picture(index, kit::PhotoView::decodeFit()));
+    }
 };
 
 // Each iteration pages once through every photo and back to the first.
@@ -142,6 +170,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Animation::setAnimationsEnabled(false);
+    if (!loadPictures()) {
+        std::fprintf(stderr, "no demo photos to decode (is the service content staged?)\n");
+        return 1;
+    }
+    std::printf("pictures: %lld JPEG photos of the demo content\n", static_cast<long long>(g_pictures.size()));
     benchmark::Initialize(&argc, argv);
     bench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
