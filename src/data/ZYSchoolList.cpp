@@ -20,6 +20,6 @@ const ZYSchool* ZYSchoolList::find(qint32 indexID) const
 const char* ZYSchoolList::listColumns()
 {
     // Cells: names, logo, rank, state. Orders: hits, rank, initial. Filters: state, city.
-    // Search: the names and the short English name. Identity: IndexID, ContentID.
-    return "IndexID, ContentID, S_Name, E_Name, E_Name_s, E_letter, Logo, state, City, USnews_Pm, Hits_Total";
+    // Search: the names, the short English name and the web address. Identity: IndexID, ContentID.
+    return "IndexID, ContentID, S_Name, E_Name, E_Name_s, E_letter, Logo, state, City, USnews_Pm, Hits_Total, S_Url";
 }

@@ -14,6 +14,8 @@ ZYSchoolSearchField::ZYSchoolSearchField(const QRectF& frame, QWidget* parent)
     : View(frame, parent)
 {
     setBackgroundColor(Qt::transparent);
+    // The index is built while the user reaches for the field, not at the first keystroke.
+    ZYSchoolSearchDataSource::prepareSearchIndex();
     m_field = new TextField(QRectF());
     m_field->setObjectName(QStringLiteral("schoolSearchTextField"));
     m_field->setBorderStyle(TextField::BorderStyle::RoundedRect);

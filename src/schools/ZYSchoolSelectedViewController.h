@@ -1,6 +1,9 @@
 #pragma once
 #include "schools/ZYSchoolListViewController.h"
 
+#include <QHash>
+
+class ZYSchoolSearchField;
 class ZYSchoolSelectedViewController;
 
 // Told which school the user picked.
@@ -14,8 +17,9 @@ public:
 };
 
 // The school picker ("评估的学校"): every school under the three sort tabs, opening in U.S.News
-// order, best first, each time it appears. A touch tells the delegate; the picker does not
-// close itself (the delegate pops it).
+// order, best first, each time it appears, with the school center's search field above them
+// (a keyword narrows the list, best matches first). A touch tells the delegate; the picker does
+// not close itself (the delegate pops it).
 class ZYSchoolSelectedViewController : public ZYSchoolListViewController {
     Q_OBJECT
 public:
@@ -28,14 +32,21 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    ZYSchoolSearchField* searchField() const { return m_searchField; }
 
 signals:
     void schoolSelected(const ZYSchool& school);
 
 protected:
     void schoolTouched(const ZYSchool& school) override;
+    void sortSchools(QList<ZYSchool>& schools, int tab, int direction) override;
 
 private:
     void back();
+    void applyKeyword();
     ZYSchoolSelectedDelegate* m_delegate = nullptr;
+    ZYSchoolSearchField* m_searchField = nullptr;
+    QList<ZYSchool> m_all;
+    QHash<qint32, int> m_qualities; // of the keyword's matches
+
 };

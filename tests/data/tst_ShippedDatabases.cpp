@@ -70,6 +70,11 @@ void tst_ShippedDatabases::userData()
     QVERIFY(store.isImageMarked(image));
     QCOMPARE(store.allSchoolsMarked(), (QList<qint32>{2, 1}));
     QCOMPARE(store.allSpecialitiesMarked(), QList<qint32>{4});
+    // The shipped file predates the comparison: its table comes with the first use.
+    QVERIFY(store.allSchoolsCompared().isEmpty());
+    store.synchronizeWithComparedSchools({5, 3});
+    QCOMPARE(store.allSchoolsCompared(), (QList<qint32>{5, 3}));
+    QCOMPARE(store.allSchoolsMarked(), (QList<qint32>{2, 1}));
 }
 
 void tst_ShippedDatabases::headlineCache()

@@ -89,6 +89,7 @@ private slots:
     void listScreensShareOneCatalogueRead();
     void anInstalledCatalogueShowsOnReturn();
     void pickerOpensInRankOrderAndTellsDelegate();
+    void pickerSearchesAsTheSchoolCenterDoes();
     void lastRowScrollsFullyIntoViewOnFirstVisit_data();
     void lastRowScrollsFullyIntoViewOnFirstVisit();
 
@@ -597,6 +598,36 @@ void tst_SchoolCenter::pickerOpensInRankOrderAndTellsDelegate()
     picker->tableView()->tapRowAtIndexPath(IndexPath{0, 1});
     QCOMPARE(picked.ids, QList<qint32>{kMIT});
     QCOMPARE(m_nav->topViewController(), picker); // it does not close itself
+    picker->setDelegate(nullptr);
+}
+
+void tst_SchoolCenter::pickerSearchesAsTheSchoolCenterDoes()
+{
+    auto* picker = new ZYSchoolSelectedViewController;
+    Picked picked;
+    picker->setDelegate(&picked);
+    QVERIFY(showInNavigation(m_window, picker, m_nav));
+    const qsizetype all = picker->schools().size();
+    ZYSchoolSearchField* field = picker->searchField();
+    QVERIFY(field);
+    // Above the tabs, inside the screen's edges.
+    QVERIFY(field->frame().left() >= 8);
+    QVERIFY(field->frame().right() <= picker->view()->bounds().width() - 8);
+    QVERIFY(picker->buttonContainerView()->frame().top() >= field->frame().bottom());
+    field->setKeyword(QStringLiteral("mit"));
+    QCOMPARE(picker->schools().first().IndexID, kMIT);
+    QVERIFY(picker->schools().size() < all);
+    picker->tableView()->tapRowAtIndexPath(IndexPath{0, 0});
+    QCOMPARE(picked.ids, QList<qint32>{kMIT});
+    // Nothing found: the no-content row, which picks nothing.
+    field->setKeyword(QStringLiteral("zzqxj"));
+    QVERIFY(picker->schools().isEmpty());
+    QCOMPARE(picker->tableView()->numberOfRowsInSection(0), 1);
+    picker->tableView()->tapRowAtIndexPath(IndexPath{0, 0});
+    QCOMPARE(picked.ids.size(), 1);
+    field->setKeyword(QString());
+    QCOMPARE(picker->schools().size(), all);
+    QCOMPARE(picker->schools().first().IndexID, kPrinceton);
     picker->setDelegate(nullptr);
 }
 

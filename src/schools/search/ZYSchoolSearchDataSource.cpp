@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -208,35 +209,17 @@ QList<ZYSchool> ZYSchoolSearchDataSource::allSchools()
     return ZYDataController::sharedDataController().schoolList()->schools();
 }
 
-QString ZYSchoolSearchDataSource::catalogueSignature()
+const ZYSchoolSearchIndex& ZYSchoolSearchDataSource::searchIndex()
 {
-    const QFileInfo file(ZYDataController::databasePath());
-    if (!file.exists())
-        return QString();
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(file.size())
-        .arg(file.lastModified().toMSecsSinceEpoch())
-        .arg(file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch())
-        .arg(kit::UserDefaults::standard().stringForKey(
-            QString::fromLatin1(ZYDataController::kLocalDatabaseVersionKey)));
-}
-
-const ZYSchoolSearchIndex& ZYSchoolSearchDataSource::searchIndex(const QList<ZYSchool>& catalogue)
-{
-    const QString signature = catalogueSignature();
-    if (!m_index || signature != m_indexSignature || signature.isEmpty()) {
-        m_index = std::make_unique<ZYSchoolSearchIndex>(catalogue, ZYSchoolSearchIndex::loadAliases());
-        m_indexSignature = signature;
-    }
+    auto index = ZYSchoolSearchIndex::forList(ZYDataController::sharedDataController().schoolList());
+    if (index != m_index)
+        ZYSchoolSearchIndex::retire(std::exchange(m_index, std::move(index)));
     return *m_index;
 }
 
-const ZYSchoolSearchIndex& ZYSchoolSearchDataSource::searchIndex()
+void ZYSchoolSearchDataSource::prepareSearchIndex()
 {
-    const QString signature = catalogueSignature();
-    if (m_index && !signature.isEmpty() && signature == m_indexSignature)
-        return *m_index;
-    return searchIndex(allSchools());
+    ZYSchoolSearchIndex::prepare(ZYDataController::sharedDataController().schoolList());
 }
 
 QList<ZYSchool> ZYSchoolSearchDataSource::schoolsWithOptions()
@@ -262,7 +245,7 @@ QList<ZYSchool> ZYSchoolSearchDataSource::schoolsWithOptions()
         result = mapping().schoolsInAnyPmDescription(result, m_selectedRankings);
 
     if (!m_keyWord.isEmpty()) {
-        const QHash<qint32, int> qualities = searchIndex(all).qualities(m_keyWord);
+        const QHash<qint32, int> qualities = searchIndex().qualities(m_keyWord);
         QList<ZYSchool> kept;
         for (const ZYSchool& s : std::as_const(result)) {
             const auto it = qualities.constFind(s.IndexID);
@@ -285,8 +268,8 @@ void ZYSchoolSearchDataSource::sortResult(QList<ZYSchool>& schools, int tab, int
     if (m_lastQualities.isEmpty())
         return;
     std::stable_sort(schools.begin(), schools.end(), [&](const ZYSchool& a, const ZYSchool& b) {
-        return m_lastQualities.value(a.IndexID, ZYSchoolSearchIndex::Inside + 1)
-            < m_lastQualities.value(b.IndexID, ZYSchoolSearchIndex::Inside + 1);
+        return m_lastQualities.value(a.IndexID, ZYSchoolSearchIndex::kUnmatched)
+            < m_lastQualities.value(b.IndexID, ZYSchoolSearchIndex::kUnmatched);
     });
 }
 

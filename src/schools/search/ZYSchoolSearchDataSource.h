@@ -73,12 +73,10 @@ public:
     // Orders a result by (tab, direction), best matches of the last query first.
     void sortResult(QList<ZYSchool>& schools, int tab, int direction) const;
 
-    // The keyword index over the installed catalogue, rebuilt when the catalogue file changes.
-    // `catalogue` is the installed catalogue when the caller has it at hand; else it is read
-    // only when the index must be built.
-    const ZYSchoolSearchIndex& searchIndex(const QList<ZYSchool>& catalogue);
+    // The keyword index over the installed catalogue's list, a new one for a new catalogue.
     const ZYSchoolSearchIndex& searchIndex();
-    static QString catalogueSignature();
+    // Starts building that index on a worker thread, so the first keystroke does not wait for it.
+    static void prepareSearchIndex();
 
     static bool isSchoolContainedInArray(const ZYSchool& school, const QList<ZYSchool>& schools);
 
@@ -95,6 +93,5 @@ private:
     bool m_allCities = true;
     bool m_allRankings = true;
     QHash<qint32, int> m_lastQualities;
-    std::unique_ptr<ZYSchoolSearchIndex> m_index;
-    QString m_indexSignature;
+    std::shared_ptr<const ZYSchoolSearchIndex> m_index; // kept alive while a caller holds it
 };

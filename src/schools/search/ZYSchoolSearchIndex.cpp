@@ -3,8 +3,14 @@
 #include "kit/core/Plist.h"
 #include "kit/core/Resources.h"
 
+#include <QCoreApplication>
+#include <QMutex>
+#include <QUrl>
+#include <QThreadPool>
 #include <QVariantMap>
 #include <algorithm>
+#include <future>
+#include <utility>
 #include <memory>
 
 #include <unicode/translit.h>
@@ -17,13 +23,46 @@ icu::Transliterator* transliterator()
     // One per thread: an ICU transliterator is not safe to share while it runs.
     thread_local std::unique_ptr<icu::Transliterator> t = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
-            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII; Lower"), UTRANS_FORWARD, status));
+        std::unique_ptr<icu::Transliterator> made(
+            icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8("Han-Latin"), UTRANS_FORWARD, status));
         if (U_FAILURE(status))
             made.reset();
         return made;
     }();
     return t.get();
+}
+
+// A Han character's toneless syllable as ICU reads it, with ü as u and as v (女: "nu", "nv"):
+// pinyin keyboards type ü as v, and the plain letter is what most people write.
+struct Syllable {
+    QString u, v;
+};
+
+const Syllable& syllableOf(char32_t c)
+{
+    thread_local QHash<char32_t, Syllable> cache;
+    const auto it = cache.constFind(c);
+    if (it != cache.cend())
+        return it.value();
+    Syllable out;
+    if (icu::Transliterator* t = transliterator()) {
+        icu::UnicodeString s{UChar32(c)};
+        t->transliterate(s);
+        std::string utf8;
+        s.toUTF8String(utf8);
+        const QString marked = QString::fromStdString(utf8).normalized(QString::NormalizationForm_D).toLower();
+        for (qsizetype i = 0; i < marked.size(); ++i) {
+            const QChar ch = marked.at(i);
+            if (ch.category() == QChar::Mark_NonSpacing)
+                continue;
+            if (ch.unicode() >= 0x80 || !ch.isLetterOrNumber())
+                continue;
+            const bool umlaut = ch == QLatin1Char('u') && i + 1 < marked.size() && marked.at(i + 1).unicode() == 0x0308;
+            out.u.append(ch);
+            out.v.append(umlaut ? QChar(QLatin1Char('v')) : ch);
+        }
+    }
+    return cache.insert(c, out).value();
 }
 
 bool isHan(char32_t c)
@@ -45,11 +84,21 @@ const QHash<char32_t, QString>& nameReadings()
 
 } // namespace
 
+QString ZYSchoolSearchIndex::webName(const QString& url)
+{
+    // "http://www.gatech.edu/" -> "gatech": students call many schools by their address.
+    QString host = QUrl::fromUserInput(url).host().toLower();
+    QStringList labels = host.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (labels.size() < 2 || labels.last() != QLatin1String("edu"))
+        return QString();
+    return normalize(labels.at(labels.size() - 2));
+}
+
 QString ZYSchoolSearchIndex::normalize(const QString& text)
 {
     QString out;
     out.reserve(text.size());
-    const QString folded = text.toCaseFolded();
+    const QString folded = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
     for (qsizetype i = 0; i < folded.size(); ++i) {
         const QChar c = folded.at(i);
         if (c.isHighSurrogate() && i + 1 < folded.size()) {
@@ -68,10 +117,9 @@ QString ZYSchoolSearchIndex::normalize(const QString& text)
 
 QStringList ZYSchoolSearchIndex::pinyinSyllables(const QString& text) { return syllables(text, false); }
 
-QStringList ZYSchoolSearchIndex::syllables(const QString& text, bool nameReadings)
+QStringList ZYSchoolSearchIndex::syllables(const QString& text, bool nameReadings, bool uAsV)
 {
     QStringList out;
-    icu::Transliterator* t = transliterator();
     QString latin; // a run of Latin letters and digits
     auto flushLatin = [&] {
         if (!latin.isEmpty())
@@ -89,15 +137,10 @@ QStringList ZYSchoolSearchIndex::syllables(const QString& text, bool nameReading
                     continue;
                 }
             }
-            if (!t)
-                continue;
-            icu::UnicodeString s{UChar32(u)};
-            t->transliterate(s);
-            std::string utf8;
-            s.toUTF8String(utf8);
-            const QString syllable = normalize(QString::fromStdString(utf8));
-            if (!syllable.isEmpty())
-                out.append(syllable);
+            const Syllable& syllable = syllableOf(char32_t(u));
+            const QString& written = uAsV ? syllable.v : syllable.u;
+            if (!written.isEmpty())
+                out.append(written);
         } else if (QChar::isLetterOrNumber(char32_t(u)) && u < 0x80) {
             latin.append(QChar(char16_t(QChar::toLower(char32_t(u)))));
         } else {
@@ -110,10 +153,13 @@ QStringList ZYSchoolSearchIndex::syllables(const QString& text, bool nameReading
 
 QList<QStringList> ZYSchoolSearchIndex::pinyinReadings(const QString& text)
 {
-    QList<QStringList> out{syllables(text, false)};
-    const QStringList named = syllables(text, true);
-    if (named != out.first())
-        out.append(named);
+    QList<QStringList> out;
+    for (bool named : {false, true})
+        for (bool uAsV : {false, true}) {
+            QStringList reading = syllables(text, named, uAsV);
+            if (!out.contains(reading))
+                out.append(std::move(reading));
+        }
     return out;
 }
 
@@ -133,8 +179,122 @@ QHash<qint32, QStringList> ZYSchoolSearchIndex::loadAliases()
     return out;
 }
 
-ZYSchoolSearchIndex::ZYSchoolSearchIndex(const QList<ZYSchool>& schools, const QHash<qint32, QStringList>& aliases)
+QHash<QString, QStringList> ZYSchoolSearchIndex::loadStateNames()
 {
+    QHash<QString, QStringList> out;
+    const QString path = kit::Resources::pathForResource(QStringLiteral("State_Names"), QStringLiteral("plist"));
+    if (path.isEmpty())
+        return out;
+    const QVariantMap states = kit::Plist::readFile(path).toMap();
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        out.insert(it.key(), it.value().toStringList());
+    return out;
+}
+
+namespace {
+
+struct Shared {
+    QMutex lock;
+    std::weak_ptr<const ZYSchoolList> list;
+    std::shared_future<std::shared_ptr<const ZYSchoolSearchIndex>> index;
+};
+
+Shared& shared()
+{
+    static Shared s;
+    return s;
+}
+
+QThreadPool& builders()
+{
+    // One worker: a build ahead must not take the cores the first frames draw with.
+    static QThreadPool pool;
+    static const bool single = [] {
+        pool.setMaxThreadCount(1);
+        // A build still running when the application goes would outlive the tables it reads.
+        qAddPostRoutine([] { pool.waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(single);
+    return pool;
+}
+
+std::shared_ptr<const ZYSchoolSearchIndex> build(const ZYSchoolListSnapshot& list)
+{
+    return std::make_shared<const ZYSchoolSearchIndex>(list->schools(), ZYSchoolSearchIndex::loadAliases(),
+                                                       ZYSchoolSearchIndex::loadStateNames());
+}
+
+} // namespace
+
+void ZYSchoolSearchIndex::prepare(const ZYSchoolListSnapshot& list)
+{
+    if (!list)
+        return;
+    Shared& s = shared();
+    QMutexLocker lock(&s.lock);
+    if (s.list.lock() == list && s.index.valid())
+        return;
+    auto task = std::make_shared<std::packaged_task<std::shared_ptr<const ZYSchoolSearchIndex>()>>(
+        [list] { return build(list); });
+    s.list = list;
+    // The old catalogue's index goes with the worker, which frees it after the build.
+    auto previous = std::exchange(s.index, task->get_future().share());
+    builders().start([task, previous = std::move(previous)]() mutable {
+        (*task)();
+        previous = {};
+    });
+}
+
+void ZYSchoolSearchIndex::retire(std::shared_ptr<const ZYSchoolSearchIndex> index)
+{
+    // Thousands of entries take a millisecond or two to free: not on a keystroke.
+    if (index && index.use_count() == 1)
+        builders().start([index = std::move(index)]() mutable { index.reset(); });
+}
+
+std::shared_ptr<const ZYSchoolSearchIndex> ZYSchoolSearchIndex::forList(const ZYSchoolListSnapshot& list)
+{
+    if (!list)
+        return std::make_shared<const ZYSchoolSearchIndex>();
+    Shared& s = shared();
+    std::shared_future<std::shared_ptr<const ZYSchoolSearchIndex>> pending;
+    {
+        QMutexLocker lock(&s.lock);
+        if (s.list.lock() == list && s.index.valid()) {
+            pending = s.index;
+        } else {
+            // Nobody asked ahead: build here, and keep it for the next search.
+            std::promise<std::shared_ptr<const ZYSchoolSearchIndex>> made;
+            made.set_value(build(list));
+            s.list = list;
+            s.index = made.get_future().share();
+            return s.index.get();
+        }
+    }
+    return pending.get();
+}
+
+bool ZYSchoolSearchIndex::isReady(const ZYSchoolListSnapshot& list)
+{
+    Shared& s = shared();
+    QMutexLocker lock(&s.lock);
+    return list && s.list.lock() == list && s.index.valid()
+        && s.index.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+ZYSchoolSearchIndex::ZYSchoolSearchIndex(const QList<ZYSchool>& schools, const QHash<qint32, QStringList>& aliases,
+                                         const QHash<QString, QStringList>& stateNames)
+{
+    QHash<QString, std::vector<QString>> stateKeys;
+    for (auto it = stateNames.cbegin(); it != stateNames.cend(); ++it) {
+        std::vector<QString>& keys = stateKeys[it.key()];
+        for (const QString& name : it.value() + QStringList{it.key()}) {
+            const QString k = normalize(name);
+            if (!k.isEmpty() && std::find(keys.begin(), keys.end(), k) == keys.end())
+                keys.push_back(k);
+        }
+    }
     m_entries.reserve(size_t(schools.size()));
     for (const ZYSchool& s : schools) {
         Entry e;
@@ -154,6 +314,7 @@ ZYSchoolSearchIndex::ZYSchoolSearchIndex(const QList<ZYSchool>& schools, const Q
         add(Key{normalize(s.E_Name_s), {}, true});
         for (const QString& alias : aliases.value(s.IndexID))
             add(Key{normalize(alias), {}, true});
+        add(Key{webName(s.S_Url), {}, true});
         // Pinyin: inside matches only from the start of a syllable ("fo" finds 哈佛, "af" does not);
         // initials only whole or as a prefix, since two letters lie inside most names' initials.
         for (const QStringList& syllables : pinyinReadings(s.S_Name)) {
@@ -167,6 +328,7 @@ ZYSchoolSearchIndex::ZYSchoolSearchIndex(const QList<ZYSchool>& schools, const Q
             add(std::move(full));
             add(Key{initials, {}, false});
         }
+        e.stateNames = stateKeys.value(s.state);
         m_entries.push_back(std::move(e));
     }
 }
@@ -190,6 +352,46 @@ int ZYSchoolSearchIndex::quality(const Key& key, const QString& q)
     }
 }
 
+int ZYSchoolSearchIndex::bestQuality(const Entry& e, const QString& q)
+{
+    int best = -1;
+    for (const Key& k : e.keys) {
+        const int got = quality(k, q);
+        if (got >= 0 && (best < 0 || got < best)) {
+            best = got;
+            if (best == Whole)
+                return best;
+        }
+    }
+    if (best < 0 && std::find(e.stateNames.begin(), e.stateNames.end(), q) != e.stateNames.end())
+        best = State;
+    return best;
+}
+
+namespace {
+
+// "harvard大学" -> {"harvard", "大学"}: a keyword typed in both scripts, word by script.
+QStringList scriptWords(const QString& q)
+{
+    QStringList out;
+    QString word;
+    int wordIsHan = -1;
+    for (uint u : q.toUcs4()) {
+        const int han = isHan(u) ? 1 : 0;
+        if (han != wordIsHan && !word.isEmpty()) {
+            out.append(word);
+            word.clear();
+        }
+        wordIsHan = han;
+        word.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&u), 1));
+    }
+    if (!word.isEmpty())
+        out.append(word);
+    return out;
+}
+
+} // namespace
+
 QList<ZYSchoolSearchIndex::Match> ZYSchoolSearchIndex::search(const QString& keyword) const
 {
     QList<Match> out;
@@ -204,15 +406,22 @@ QList<ZYSchoolSearchIndex::Match> ZYSchoolSearchIndex::search(const QString& key
                 out.append(Match{e.indexID, Inside});
         return out;
     }
+    const QStringList words = scriptWords(q);
     for (const Entry& e : m_entries) {
-        int best = -1;
-        for (const Key& k : e.keys) {
-            const int got = quality(k, q);
-            if (got >= 0 && (best < 0 || got < best)) {
-                best = got;
-                if (best == Whole)
+        int best = bestQuality(e, q);
+        if (best < 0 && words.size() > 1) {
+            // Every word has to find the school; the better each does, the earlier it comes.
+            int sum = 0;
+            for (const QString& w : words) {
+                const int got = bestQuality(e, w);
+                if (got < 0) {
+                    sum = -1;
                     break;
+                }
+                sum += got;
             }
+            if (sum >= 0)
+                best = State + 1 + sum;
         }
         if (best >= 0)
             out.append(Match{e.indexID, best});

@@ -321,7 +321,8 @@ void tst_SchoolCriteria::combinedQuery_data()
     QTest::newRow("a city in every state") << none << QStringList{"Portland"} << none << "" << QList<qint32>{1, 2};
     QTest::newRow("band") << none << none << QStringList{"前10名"} << "" << QList<qint32>{4, 6};
     QTest::newRow("two overlapping bands: once each") << none << none << QStringList{"前10名", "前50名"} << "" << QList<qint32>{4, 1, 2, 6};
-    QTest::newRow("keyword any case") << none << none << none << "MAINE" << QList<qint32>{2, 3};
+    // The names' matches first, then the school that is only in the state of that name.
+    QTest::newRow("keyword any case") << none << none << none << "MAINE" << QList<qint32>{2, 3, 6};
     QTest::newRow("underscore is no wildcard") << none << none << none << "_" << QList<qint32>{6};
     QTest::newRow("percent is no wildcard") << none << none << none << "%" << QList<qint32>{};
     QTest::newRow("everything") << QStringList{"缅因州"} << none << QStringList{"前50名"} << "college" << QList<qint32>{2, 6};

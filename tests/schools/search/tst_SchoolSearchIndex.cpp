@@ -22,6 +22,8 @@ class tst_SchoolSearchIndex : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    // A test with a catalogue of its own leaves the stores on the shipped one for the next.
+    void cleanup() { testing::resetStores(); }
 
     void normalize_data();
     void normalize();
@@ -36,6 +38,11 @@ private slots:
     void wildcardsAndBlanksFindNothing();
     void everyRankedSchoolHasAnAlias();
     void newCatalogueRebuildsTheIndex();
+    void uIsTypedAsV_data();
+    void uIsTypedAsV();
+    void stateNamesFindEverySchoolOfTheState_data();
+    void stateNamesFindEverySchoolOfTheState();
+    void indexIsBuiltAheadAndShared();
 
 private:
     QList<ZYSchool> searchByRank(const QString& keyword);
@@ -78,6 +85,8 @@ void tst_SchoolSearchIndex::normalize_data()
     QTest::newRow("ampersand") << "Texas A & M" << "texasam";
     QTest::newRow("chinese kept") << "迈阿密大学（佛罗里达州）" << "迈阿密大学佛罗里达州";
     QTest::newRow("only punctuation") << "_%\\" << "";
+    QTest::newRow("full-width letters") << "ＭＩＴ" << "mit";
+    QTest::newRow("full-width digits and blank") << "Ｕｎｉｔ　１２" << "unit12";
 }
 
 void tst_SchoolSearchIndex::normalize()
@@ -97,6 +106,13 @@ void tst_SchoolSearchIndex::pinyin()
     QCOMPARE(ZYSchoolSearchIndex::pinyinSyllables(QStringLiteral("麻省理工学院")),
              (QStringList{"ma", "sheng", "li", "gong", "xue", "yuan"}));
     QCOMPARE(ZYSchoolSearchIndex::pinyinSyllables(QStringLiteral("UC伯克利")), (QStringList{"uc", "bo", "ke", "li"}));
+    // ü as people write it (u) and as pinyin keyboards type it (v).
+    QCOMPARE(ZYSchoolSearchIndex::pinyinReadings(QStringLiteral("女子")),
+             (QList<QStringList>{{"nu", "zi"}, {"nv", "zi"}}));
+    QCOMPARE(ZYSchoolSearchIndex::webName(QStringLiteral("http://www.gatech.edu/")), QStringLiteral("gatech"));
+    QCOMPARE(ZYSchoolSearchIndex::webName(QStringLiteral("https://umich.edu/")), QStringLiteral("umich"));
+    QCOMPARE(ZYSchoolSearchIndex::webName(QStringLiteral("www.example.com")), QString());
+    QCOMPARE(ZYSchoolSearchIndex::webName(QString()), QString());
 }
 
 void tst_SchoolSearchIndex::findsFirst_data()
@@ -122,6 +138,18 @@ void tst_SchoolSearchIndex::findsFirst_data()
     QTest::newRow("Penn State") << "Penn State" << 495767;
     QTest::newRow("宾大") << "宾大" << 215062;
     QTest::newRow("Johns hopkins") << "Johns hopkins" << 162928;
+    // As a Chinese keyboard types them: full-width letters, both scripts run together.
+    QTest::newRow("ＭＩＴ") << "ＭＩＴ" << kMIT;
+    QTest::newRow("Ｈａｒｖａｒｄ") << "Ｈａｒｖａｒｄ" << kHarvard;
+    QTest::newRow("harvard大学") << "harvard大学" << kHarvard;
+    QTest::newRow("哈佛university") << "哈佛university" << kHarvard;
+    QTest::newRow("mit理工") << "mit理工" << kMIT;
+    QTest::newRow("Harvard 大学") << "Harvard 大学" << kHarvard;
+    // Short forms from the schools' web addresses.
+    QTest::newRow("gatech") << "gatech" << 139755;
+    QTest::newRow("umich") << "umich" << 170976;
+    QTest::newRow("upenn") << "upenn" << 215062;
+    QTest::newRow("uiuc") << "uiuc" << 145637;
 }
 
 void tst_SchoolSearchIndex::findsFirst()
@@ -214,6 +242,111 @@ void tst_SchoolSearchIndex::newCatalogueRebuildsTheIndex()
     QCOMPARE(found.first().IndexID, 2);
     ds.setKeyWord(QStringLiteral("hf"));
     QVERIFY(ds.schoolsWithOptions().isEmpty());
+}
+
+void tst_SchoolSearchIndex::uIsTypedAsV_data()
+{
+    QTest::addColumn<QString>("withU");
+    QTest::addColumn<QString>("withV");
+    QTest::addColumn<QString>("character"); // every school whose name has it is found
+    QTest::newRow("女子") << "nuzi" << "nvzi" << "女";
+    QTest::newRow("绿") << "lu" << "lv" << "绿";
+    QTest::newRow("律") << "lu" << "lv" << "律";
+    QTest::newRow("榈") << "lu" << "lv" << "榈";
+}
+
+void tst_SchoolSearchIndex::uIsTypedAsV()
+{
+    QFETCH(QString, withU);
+    QFETCH(QString, withV);
+    QFETCH(QString, character);
+    QSet<qint32> byV;
+    for (const ZYSchool& s : searchByRank(withV))
+        byV.insert(s.IndexID);
+    int named = 0;
+    for (const ZYSchool& s : std::as_const(m_all)) {
+        if (!s.S_Name.contains(character))
+            continue;
+        ++named;
+        QVERIFY2(byV.contains(s.IndexID), qPrintable(s.S_Name));
+    }
+    if (withU == QLatin1String("nuzi")) {
+        QCOMPARE(named, 4);
+        QCOMPARE(searchByRank(withU).size(), byV.size());
+    }
+}
+
+void tst_SchoolSearchIndex::stateNamesFindEverySchoolOfTheState_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("schools"); // of the state in the shipped catalogue
+    QTest::newRow("加州") << "加州" << "加利福尼亚州" << 100;
+    QTest::newRow("加利福尼亚") << "加利福尼亚" << "加利福尼亚州" << 100;
+    QTest::newRow("california") << "California" << "加利福尼亚州" << 100;
+    QTest::newRow("德州") << "德州" << "得克萨斯州" << -1;
+    QTest::newRow("纽约州") << "纽约州" << "纽约州" << -1;
+    QTest::newRow("麻省") << "麻省" << "马萨诸塞州" << -1;
+    QTest::newRow("ＴＥＸＡＳ") << "ＴＥＸＡＳ" << "得克萨斯州" << -1;
+}
+
+void tst_SchoolSearchIndex::stateNamesFindEverySchoolOfTheState()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, state);
+    QFETCH(int, schools);
+    ZYSchoolSearchIndex index(m_all, ZYSchoolSearchIndex::loadAliases(), ZYSchoolSearchIndex::loadStateNames());
+    const QList<ZYSchoolSearchIndex::Match> found = index.search(keyword);
+    QHash<qint32, int> quality;
+    for (const ZYSchoolSearchIndex::Match& m : found)
+        quality.insert(m.indexID, m.quality);
+    int inState = 0;
+    for (const ZYSchool& s : std::as_const(m_all)) {
+        if (s.state != state)
+            continue;
+        ++inState;
+        QVERIFY2(quality.contains(s.IndexID), qPrintable(s.E_Name));
+    }
+    QVERIFY(inState > 0);
+    if (schools >= 0)
+        QCOMPARE(inState, schools);
+    // A school whose own name matches comes before those only in the state.
+    for (qsizetype i = 1; i < found.size(); ++i)
+        QVERIFY(found.at(i - 1).quality <= found.at(i).quality);
+    // A state's name is found whole only: its first letters do not pull in the state.
+    if (keyword == QLatin1String("California"))
+        QVERIFY(index.search(QStringLiteral("Califo")).size() < inState);
+}
+
+void tst_SchoolSearchIndex::indexIsBuiltAheadAndShared()
+{
+    testing::TestHome home;
+    testing::resetStores();
+    const auto one = [](int id, const char* sName) {
+        return Row{{QStringLiteral("IndexID"), id}, {QStringLiteral("S_Name"), QString::fromUtf8(sName)},
+                   {QStringLiteral("E_Name"), QStringLiteral("School %1").arg(id)}};
+    };
+    fixtures::createCatalogue(ZYDataController::databasePath(), {one(1, "哈佛大学"), one(2, "耶鲁大学")});
+    const ZYSchoolListSnapshot list = ZYDataController::sharedDataController().schoolList();
+    ZYSchoolSearchIndex::prepare(list);
+    QTRY_VERIFY(ZYSchoolSearchIndex::isReady(list));
+    const auto index = ZYSchoolSearchIndex::forList(list);
+    QCOMPARE(index->size(), 2);
+    // Every search of the same list shares the one built ahead.
+    QCOMPARE(ZYSchoolSearchIndex::forList(list).get(), index.get());
+    ZYSchoolSearchDataSource ds;
+    QCOMPARE(&ds.searchIndex(), index.get());
+    ZYSchoolSearchIndex::prepare(list); // asked again: no second build
+    QCOMPARE(ZYSchoolSearchIndex::forList(list).get(), index.get());
+
+    // Another catalogue: a list of its own, and an index of its own.
+    fixtures::createCatalogue(ZYDataController::databasePath(), {one(3, "杜克大学")});
+    const ZYSchoolListSnapshot next = ZYDataController::sharedDataController().schoolList();
+    QVERIFY(next != list);
+    QVERIFY(!ZYSchoolSearchIndex::isReady(next));
+    ds.setKeyWord(QStringLiteral("duke"));
+    QCOMPARE(ds.searchIndex().size(), 1);
+    QVERIFY(ZYSchoolSearchIndex::isReady(next));
 }
 
 QTEST_GUILESS_MAIN(tst_SchoolSearchIndex)
