@@ -166,8 +166,11 @@ void BM_OpenRanking(benchmark::State& state)
     for (auto _ : state) {
         ZYDataController::sharedDataController().catalogueInstalled();
         auto* center = new ZYRankingCenterViewController;
+        // The list is in the table once the screen says so, not when the worker is done.
+        bool shown = false;
+        QObject::connect(center, &ZYRankingCenterViewController::searchFinished, center, [&shown] { shown = true; });
         stack.push(center);
-        if (!waitFor([center] { return !center->isSearching() && !center->schools().isEmpty(); })) {
+        if (!waitFor([&shown] { return shown; })) {
             state.SkipWithError("the ranking list did not come");
             break;
         }

@@ -12,6 +12,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/NavigationItem.h"
+#include "kit/ui/RowHeightCache.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/Transition.h"
 #include "kit/ui/Window.h"
@@ -143,9 +144,16 @@ void ZYRankingCenterViewController::hudWasHidden(kit::ProgressHUD* hud)
     // hidden from outside while the worker runs leaves the list to searchDone.
 }
 
+RowHeightCache& ZYRankingCenterViewController::rowHeightCache()
+{
+    static RowHeightCache cache;
+    return cache;
+}
+
 void ZYRankingCenterViewController::viewUpdate()
 {
     m_inSearchMode = false;
+    rowHeightCache().reserve(int(m_schools.size()));
     if (m_tableView) {
         m_tableView->reloadData();
         m_tableView->setContentOffset(QPointF(0, 0));
@@ -251,10 +259,8 @@ double ZYRankingCenterViewController::tableViewHeightForRowAtIndexPath(TableView
     if (ip.row < 0 || ip.row >= m_schools.size())
         return kNoContentRowHeight;
     const ZYSchool& school = m_schools.at(ip.row);
-    auto it = m_rowHeights.constFind(school.IndexID);
-    if (it == m_rowHeights.constEnd())
-        it = m_rowHeights.insert(school.IndexID, ZYRankingCenterSchoolCell::cellHeightWithSchool(school));
-    return *it;
+    return rowHeightCache().height(school.E_Name + QChar(0x1f) + school.S_Name,
+                                   [&school] { return ZYRankingCenterSchoolCell::cellHeightWithSchool(school); });
 }
 
 void ZYRankingCenterViewController::tableViewDidSelectRowAtIndexPath(TableView* table, const IndexPath& ip)

@@ -17,6 +17,7 @@
 namespace kit::ui {
 class BarButtonItem;
 class Button;
+class RowHeightCache;
 } // namespace kit::ui
 class ZYShareViaSheet;
 
@@ -56,6 +57,9 @@ public:
     // The school center's rank order, best first: a rank that is no number counts as unranked,
     // a missing one comes last; stable, so equal ranks keep the catalogue's order.
     static void sortByRank(QList<ZYSchool>& schools);
+    // Row heights by names, shared by every ranking list: an opening measures only names no
+    // list measured before.
+    static kit::ui::RowHeightCache& rowHeightCache();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -109,7 +113,6 @@ private:
     QList<ZYSchool> m_schools;
     bool m_inSearchMode = true;
     bool m_searching = false;
-    QHash<qint32, double> m_rowHeights; // by IndexID: names do not change while the screen lives
     QPointer<kit::ui::TableView> m_tableView;
     kit::ui::Button* m_shareButton = nullptr;
     kit::ui::Button* m_searchButton = nullptr;

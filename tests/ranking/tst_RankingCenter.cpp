@@ -12,6 +12,7 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationItem.h"
+#include "kit/ui/RowHeightCache.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/web/MailComposeViewController.h"
@@ -153,15 +154,17 @@ private slots:
         QCOMPARE(finished.size(), 1);
     }
 
-    // The list a search starts from is the one the catalogue's lists share: a second opening
-    // reads nothing.
+    // The list a search starts from is the one the catalogue's lists share and the heights are
+    // kept by names: a second opening reads and measures nothing.
     void aSecondOpeningReadsNoCatalogue()
     {
         const qsizetype all = openCenter()->schools().size();
         testing::CatalogueReads reads;
+        const int measured = ZYRankingCenterViewController::rowHeightCache().measurements();
         QCOMPARE(openCenter()->schools().size(), all);
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(reads.count(), 0);
+        QCOMPARE(ZYRankingCenterViewController::rowHeightCache().measurements(), measured); // nor measures
     }
 
     void rankOrderIsStrictAndPutsUnreadableRanksLast()

@@ -4,6 +4,7 @@
 #include "kit/core/Paths.h"
 #include "kit/platform/HttpRequest.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMutex>
+#include <QPointer>
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
@@ -86,6 +88,19 @@ struct ImageDownloader::Decoded {
 namespace {
 
 QByteArray memoryKey(const QByteArray& key, const ImageFit& fit) { return key + '@' + fit.key(); }
+
+// Some formats (PNG) are read whole before they are scaled to their fit: a picture at the pixel
+// limit costs its full size while it is decoded, so only two are decoded at a time.
+QThreadPool* decodingPool()
+{
+    // The application's child, so it waits for its last decoding before the application goes.
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+    }
+    return pool;
+}
 
 } // namespace
 
@@ -240,7 +255,7 @@ void ImageDownloader::decodeFor(const QByteArray& key, const QByteArray& bytes, 
         finishDecoding(key, bytes, decoded, fromNetwork);
     });
     const qint64 maxPixels = ImageDecoder::maxPixels();
-    watcher->setFuture(QtConcurrent::run([disk = m_disk, dir = diskDirectory(), key, bytes, fits, fromNetwork,
+    watcher->setFuture(QtConcurrent::run(decodingPool(), [disk = m_disk, dir = diskDirectory(), key, bytes, fits, fromNetwork,
                                           maxPixels, limit = m_diskLimit] {
         Decoded d;
         d.picture = ImageDecoder::pictureSize(bytes, maxPixels).isValid();

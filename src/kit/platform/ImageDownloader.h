@@ -21,7 +21,8 @@ class HttpRequest;
 // decoding and writing the disk cache happen on worker threads; completions arrive on the main
 // thread. One download per address however many wait for it. Downloads use the downloader's
 // own connection pool (an HttpQueue of its own), so pictures never hold up content requests.
-// Pictures are decoded by ImageDecoder alone (PNG, JPEG and GIF, at most "maxImagePixels").
+// Pictures are decoded by ImageDecoder alone (PNG, JPEG and GIF, at most "maxImagePixels"), two
+// at a time.
 class ImageDownloader : public QObject {
     Q_OBJECT
 public:
@@ -31,9 +32,9 @@ public:
     explicit ImageDownloader(const QString& diskDirectory = QString(), QObject* parent = nullptr);
     ~ImageDownloader() override;
 
-    // The image, or a null image when it cannot be had. Always called later, never inside
-    // fetch(); never after the waiter is destroyed or cancelled.
-    // The image is decoded as `fit` asks; the caches hold one image per address and fit.
+    // The image as `fit` asks (the memory cache holds one per address and fit), or a null image
+    // when it cannot be had. Always called later, never inside fetch(); never after the waiter
+    // is destroyed or cancelled.
     using Completion = std::function<void(const QImage& image, const QUrl& url)>;
     void fetch(const QUrl& url, QObject* waiter, Completion done, const ImageFit& fit = ImageFit());
     void cancel(QObject* waiter);                 // every fetch of this waiter
