@@ -26,7 +26,7 @@ ZYAddToCompare::~ZYAddToCompare()
 
 QString ZYAddToCompare::fullTitle()
 {
-    return QStringLiteral("最多可同时对比%1所学校，请选择要换下的学校").arg(ZYComparedSchools::kMaxSchools);
+    return QStringLiteral("最多对比%1所学校，换下哪一所？").arg(ZYComparedSchools::kMaxSchools);
 }
 
 void ZYAddToCompare::notice(QWidget* host, const QString& text)
