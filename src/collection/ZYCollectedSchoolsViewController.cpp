@@ -4,13 +4,20 @@
 #include "data/ZYAppDataController.h"
 #include "data/ZYComparedSchools.h"
 #include "data/ZYDataController.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "schools/ZYAddToCompare.h"
+#include "schools/ZYECNameCell.h"
 
 using namespace kit::ui;
+
+namespace {
+// The names wrap short of the compare button (the cell keeps 20 points beside an accessory view).
+const double kNameWidth =
+    ZYECNameCell::labelWidthBesideAccessory(ZYCollectedSchoolsViewController::kCompareButtonWidth + 20);
+} // namespace
 
 ZYCollectedSchoolsViewController::ZYCollectedSchoolsViewController(QObject* parent)
     : ZYCollectedListViewController(QStringLiteral("学校"), QStringLiteral("collectedSchoolsTable"), kRowHeight, parent),
@@ -62,13 +69,12 @@ TableViewCell* ZYCollectedSchoolsViewController::tableViewCellForRowAtIndexPath(
                                                                                const IndexPath& indexPath)
 {
     const QString identifier = QStringLiteral("kShcoolTableViewCell");
-    TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(identifier);
+    auto* cell = qobject_cast<ZYECNameCell*>(tableView->dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
-        cell = new TableViewCell(TableViewCellStyle::Subtitle, identifier);
+        cell = new ZYECNameCell(identifier);
+        cell->setLabelWidth(kNameWidth);
         cell->setSelectionStyle(TableViewCellSelectionStyle::Blue);
         cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
-        cell->textLabel()->setFont(Font::boldSystemFontOfSize(15));
-        cell->detailTextLabel()->setFont(Font::systemFontOfSize(14));
         auto* compare = new Button(Button::Type::RoundedRect, QRectF(0, 0, kCompareButtonWidth, 28));
         compare->setObjectName(QStringLiteral("compareButton"));
         compare->titleLabel()->setFont(Font::systemFontOfSize(12));
@@ -77,8 +83,8 @@ TableViewCell* ZYCollectedSchoolsViewController::tableViewCellForRowAtIndexPath(
     }
     if (indexPath.row >= 0 && indexPath.row < m_schoolCollections.size()) {
         const ZYSchool& school = m_schoolCollections.at(indexPath.row);
-        cell->textLabel()->setText(school.E_Name);
-        cell->detailTextLabel()->setText(school.S_Name);
+        cell->setTopName(school.E_Name);
+        cell->setBottomName(school.S_Name);
         if (auto* compare = qobject_cast<Button*>(cell->accessoryView())) {
             const QString title =
                 m_compared.contains(school.IndexID) ? QStringLiteral("查看对比") : QStringLiteral("加入对比");
@@ -88,6 +94,14 @@ TableViewCell* ZYCollectedSchoolsViewController::tableViewCellForRowAtIndexPath(
         }
     }
     return cell;
+}
+
+double ZYCollectedSchoolsViewController::tableViewHeightForRowAtIndexPath(TableView*, const IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_schoolCollections.size())
+        return kRowHeight;
+    const ZYSchool& school = m_schoolCollections.at(indexPath.row);
+    return ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(school.E_Name, school.S_Name, kNameWidth);
 }
 
 void ZYCollectedSchoolsViewController::compareRow(int row)

@@ -11,7 +11,7 @@ class ZYAddToCompare;
 class ZYCollectedSchoolsViewController : public ZYCollectedListViewController {
     Q_OBJECT
 public:
-    static constexpr double kRowHeight = 60;
+    static constexpr double kRowHeight = 60; // a row without a school; schools are measured
 
     explicit ZYCollectedSchoolsViewController(QObject* parent = nullptr);
     ~ZYCollectedSchoolsViewController() override;
@@ -29,6 +29,8 @@ public:
     kit::ui::TableViewCell* tableViewCellForRowAtIndexPath(kit::ui::TableView* tableView,
                                                            const kit::ui::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(kit::ui::TableView* tableView, const kit::ui::IndexPath& indexPath) override;
+    // Both names whole, each on as many lines as it needs.
+    double tableViewHeightForRowAtIndexPath(kit::ui::TableView*, const kit::ui::IndexPath& indexPath) override;
 
 protected:
     void takeRowForDeletion(int row) override;

@@ -36,7 +36,10 @@ void collectSome()
             {"topURL", QStringLiteral("http://www.plenx.example/top/%1").arg(900001 + i)}});
         if (top)
             user.setTopMarked(*top, true);
-        if (i * 10 < schools.size())
+        // A name that needs two lines among them.
+        if (i == 0)
+            user.setSchoolMarked(166683, true); // Massachusetts Institute of Technology
+        else if (i * 10 < schools.size())
             user.setSchoolMarked(schools.at(i * 10).IndexID, true);
         ZYImage image;
         image.schoolID = photoSchools.at(i);

@@ -218,6 +218,14 @@ void registerZYSchoolDetailTourSteps()
         if (!waitForTiles(ctx, map) || map->loadedVisibleTileCount() == 0)
             ctx.fail(QStringLiteral("no map tiles arrived"));
         ctx.shot(QStringLiteral("438-school-map-tiles"));
+        // Dragged as a finger does: the map follows and fetches what comes into view.
+        const kit::geo::Coordinate before = map->centerCoordinate();
+        if (!ctx.driver().swipe(kit::automation::SwipeDirection::Left))
+            ctx.fail(ctx.driver().lastError());
+        else if (map->centerCoordinate().longitude <= before.longitude)
+            ctx.fail(QStringLiteral("the map did not follow the drag"));
+        waitForTiles(ctx, map);
+        ctx.shot(QStringLiteral("438-school-map-dragged"));
         ctx.reset();
         // The tile server down: what is not cached falls back to the outlines.
         const bool faulted = failAnswers(ctx, QStringLiteral("tiles"));

@@ -14,6 +14,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationItem.h"
 #include "kit/ui/TableView.h"
+#include "schools/ZYECNameCell.h"
 #include "schools/ZYSchoolCompareViewController.h"
 #include "schools/ZYSchoolThumbsBrowser.h"
 #include "data/ZYComparedSchools.h"
@@ -148,6 +149,47 @@ private slots:
         select(screen, 0);
         select(screen, 1);
         QVERIFY(table->isHidden());
+    }
+
+    // A collected school's names show whole, each on as many lines as it needs, in and out of
+    // the manage mode.
+    void schoolNamesShowWhole_data()
+    {
+        QTest::addColumn<qint32>("school");
+        QTest::addColumn<int>("englishLines");
+        QTest::newRow("one line") << qint32(166027) << 1;  // Harvard University
+        QTest::newRow("two lines") << qint32(166683) << 2; // Massachusetts Institute of Technology
+    }
+    void schoolNamesShowWhole()
+    {
+        QFETCH(qint32, school);
+        QFETCH(int, englishLines);
+        ZYAppDataController::dataController().setSchoolMarked(school, true);
+        ZYCollectionViewController* screen = open();
+        select(screen, 1);
+        TableView* table = screen->schoolsViewController()->tableView();
+        auto* cell = qobject_cast<ZYECNameCell*>(table->cellForRowAtIndexPath(IndexPath{0, 0}));
+        QVERIFY(cell);
+        const ZYSchool s = ZYDataController::sharedDataController().getSchoolWithIndexID(school);
+        QCOMPARE(cell->topName(), s.E_Name);
+        QCOMPARE(cell->bottomName(), s.S_Name);
+        QCOMPARE(cell->accessoryType(), TableViewCellAccessoryType::DisclosureIndicator);
+        QCOMPARE(cell->frame().height(), ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(
+                                             s.E_Name, s.S_Name, cell->labelWidth()));
+        for (bool managing : {false, true}) {
+            if (managing) {
+                screen->removeAction();
+                cell->layoutIfNeeded();
+            }
+            QCOMPARE(cell->sEnglishNameLabel()->displayedLines().size(), englishLines);
+            for (Label* name : {cell->sEnglishNameLabel(), cell->sChineseNameLabel()}) {
+                QVERIFY2(name->showsWholeText(), qPrintable(name->wholeTextProblem()));
+                QVERIFY(name->frame().bottom() <= cell->contentView()->bounds().bottom());
+                QVERIFY(cell->contentView()->convertRectToView(name->frame(), cell).right()
+                        <= cell->contentView()->frame().right());
+            }
+        }
+        screen->doneAction();
     }
 
     // Collected schools are looked up in the catalogue's shared list: one read for all of them.

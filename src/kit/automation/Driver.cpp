@@ -470,21 +470,19 @@ ui::ScrollView* Driver::frontScrollView(bool wantTable) const
 bool Driver::swipe(SwipeDirection direction, QWidget* target)
 {
     const bool horizontal = direction == SwipeDirection::Left || direction == SwipeDirection::Right;
-    ui::ScrollView* s = qobject_cast<ui::ScrollView*>(target);
-    if (!s && !target) {
-        // The front-most one that moves this way.
+    QWidget* s = target;
+    if (!s) {
+        // The front-most view that a drag this way moves: a scroll view, a map.
         eachFrontToBack(window(), [&](QWidget* w) {
-            auto* sv = qobject_cast<ui::ScrollView*>(w);
-            if (!sv || !sv->isScrollEnabled() || !isVisibleInWindow(sv))
+            auto* v = qobject_cast<ui::View*>(w);
+            if (!v || !v->takesDrags(horizontal) || !isVisibleInWindow(v))
                 return false;
-            if (horizontal ? !sv->canScrollHorizontally() : !sv->canScrollVertically())
-                return false;
-            s = sv;
+            s = v;
             return true;
         });
     }
     if (!s)
-        return fail(QStringLiteral("no visible scroll view moves %1").arg(horizontal ? "sideways" : "up or down"));
+        return fail(QStringLiteral("no visible view moves %1 when dragged").arg(horizontal ? "sideways" : "up or down"));
     QWidget* top = window();
     QRect area(s->mapTo(top, QPoint(0, 0)), s->size());
     area &= top->rect();
@@ -500,7 +498,7 @@ bool Driver::swipe(SwipeDirection direction, QWidget* target)
     // Quick enough to glide on after the release.
     if (!drag(from, to, 8, 64, true))
         return false;
-    QPointer<ui::ScrollView> guard(s);
+    QPointer<ui::ScrollView> guard(qobject_cast<ui::ScrollView*>(s));
     waitFor([&] { return !guard || !guard->isDecelerating(); }, 3000);
     settle();
     return true;

@@ -174,6 +174,7 @@ public:
         for (const Mode& m : modes) {
             addLabel(v, QRectF(20, y, 70, 22), m.caption, 12)->setTextColor(QColor(0x66, 0x66, 0x66));
             auto* l = addLabel(v, QRectF(90, y, 210, 22), longText, 15);
+            l->setObjectName(QStringLiteral("truncationDemo"));
             l->setLineBreakMode(m.mode);
             y += 28;
         }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImageReader>
+#include <QSaveFile>
 #include <algorithm>
 
 namespace kit::automation {
@@ -47,6 +48,36 @@ bool validShotName(const QString& name)
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         return false;
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+// The part of `w` that shows inside its ancestors, in window coordinates.
+QRect shownRect(const QWidget* w)
+{
+    QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        r &= QRect(p->mapTo(p->window(), QPoint(0, 0)), p->size());
+    return r & w->window()->rect();
+}
+
+QString ownerOf(const QWidget* label, const QList<AllowedCut>& allowed, bool* isAllowed)
+{
+    *isAllowed = false;
+    QString owner;
+    for (const AllowedCut& a : allowed) {
+        if (!*a.owner && label->objectName() == QLatin1String(a.label))
+            *isAllowed = true;
+    }
+    for (const QWidget* p = label->parentWidget(); p; p = p->parentWidget()) {
+        const QLatin1String cls(p->metaObject()->className());
+        for (const AllowedCut& a : allowed) {
+            if (*a.owner && p->inherits(a.owner) && label->objectName() == QLatin1String(a.label))
+                *isAllowed = true;
+        }
+        // The nearest view of the app's own classes names the place.
+        if (owner.isEmpty() && !cls.startsWith(QLatin1String("kit::")) && !cls.startsWith(QLatin1String("Q")))
+            owner = cls;
+    }
+    return owner.isEmpty() ? QStringLiteral("window") : owner;
 }
 
 } // namespace
@@ -185,6 +216,11 @@ bool TourContext::shot(const QString& name)
     s.pixelSize = QImageReader(path).size();
     if (ui::Window* w = window())
         s.pointSize = w->size();
+    for (const auto& [description, allowed] : Tour::cutLabels(window())) {
+        s.cutLabels.append(allowed ? description + QStringLiteral(" (allowed)") : description);
+        if (!allowed)
+            fail(QStringLiteral("%1: cut label %2").arg(name, description));
+    }
     m_shots.append(s);
     return true;
 }
@@ -246,6 +282,39 @@ bool Tour::hasStep(const QString& name)
 
 void Tour::clear() { registry().clear(); }
 
+const QList<AllowedCut>& Tour::allowedCuts()
+{
+    static const QList<AllowedCut> allowed{
+        {"ZYTopCell", "introLabel", "a headline's summary is a preview: the reader shows it whole"},
+        {"ZYTopCell", "titleLabel", "a headline's title is one line cut at its tail; the reader shows it whole"},
+        {"", "truncationDemo", "the kit's text screen shows each way of cutting a line"},
+    };
+    return allowed;
+}
+
+QList<QPair<QString, bool>> Tour::cutLabels(QWidget* window)
+{
+    QList<QPair<QString, bool>> out;
+    if (!window)
+        return out;
+    const auto views = window->findChildren<ui::View*>();
+    for (ui::View* v : views) {
+        if (!v->isVisible() || shownRect(v).isEmpty())
+            continue;
+        for (const ui::CutText& cut : v->cutTexts()) {
+            bool allowed = false;
+            const QString owner = ownerOf(v, allowedCuts(), &allowed);
+            QString name = v->objectName().isEmpty() ? QString::fromLatin1(v->metaObject()->className()).section(QStringLiteral("::"), -1)
+                                                     : v->objectName();
+            if (!cut.name.isEmpty())
+                name += QLatin1Char('.') + cut.name;
+            out.append({QStringLiteral("%1/%2: \"%3\" shows \"%4\" (%5)").arg(owner, name, cut.text, cut.shown, cut.problem),
+                        allowed});
+        }
+    }
+    return out;
+}
+
 TourResult Tour::run(ui::Window* window, const QString& directory, const QString& only)
 {
     TourResult result;
@@ -277,6 +346,16 @@ TourResult Tour::run(ui::Window* window, const QString& directory, const QString
     }
     ctx.m_step.clear();
     ctx.reset();
+
+    QSaveFile list(QDir(directory).filePath(QStringLiteral("cut-labels.txt")));
+    if (list.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        for (const TourShot& s : std::as_const(ctx.m_shots)) {
+            for (const QString& cut : s.cutLabels)
+                list.write((s.name + QStringLiteral(".png\t") + cut + QLatin1Char('\n')).toUtf8());
+        }
+        if (!list.commit())
+            ctx.m_failures.append(QStringLiteral("cannot write %1").arg(list.fileName()));
+    }
 
     ui::Animation::setAnimationsEnabled(animations);
     OverlayTiming::setAnimationScale(overlayAnimation);

@@ -25,6 +25,17 @@ struct TourShot {
     QString path;
     QSize pixelSize;
     QSize pointSize; // the window's size in points when it was taken
+    // Every label in the picture whose text does not show whole (cut with "…", lines dropped,
+    // drawn past its frame), as "Owner/label: \"text\" shows \"what shows\"", allowed ones too.
+    QStringList cutLabels;
+};
+
+// A label whose text shows in part where the screen means it to: `owner` is the class of a view
+// that holds it (a cell; empty: any), `label` the label's object name.
+struct AllowedCut {
+    const char* owner;
+    const char* label;
+    const char* why;
 };
 
 // What a step gets: the running app's window, a driver on it, a reset to the clean state, and
@@ -116,7 +127,13 @@ public:
 
     // Runs the steps (all, or those whose name contains `only`) against the window, writing the
     // pictures into `directory` (created). Animations are instant during the run.
+    // Each picture's cut labels are listed in DIRECTORY/cut-labels.txt; a step whose picture has
+    // one outside allowedCuts() fails.
     static TourResult run(ui::Window* window, const QString& directory, const QString& only = QString());
+    static const QList<AllowedCut>& allowedCuts();
+    // The texts shown now in `window` (labels and views that draw their own) that do not show
+    // whole, and whether each is allowed.
+    static QList<QPair<QString, bool>> cutLabels(QWidget* window);
 };
 
 } // namespace kit::automation

@@ -433,21 +433,77 @@ void MapView::paintPins(QPainter& painter)
     painter.restore();
 }
 
+namespace {
+
+QFont calloutTitleFont() { return ui::Font::boldSystemFontOfSize(14); }
+QFont calloutSubtitleFont() { return ui::Font::systemFontOfSize(12); }
+
+// A callout's text on as many lines as it needs: a school's two names often take three.
+QList<ui::TextLine> calloutLines(const QString& text, const QFont& font, double width)
+{
+    if (text.isEmpty())
+        return {};
+    return ui::TextLayout::lines(ui::AttributedString(text), font, width, 0, ui::LineBreakMode::WordWrap, 0);
+}
+
+double linesWidth(const QList<ui::TextLine>& lines)
+{
+    double w = 0;
+    for (const auto& l : lines)
+        w = std::max(w, l.width);
+    return w;
+}
+
+// Centred lines from `top`; returns the height drawn.
+double drawCalloutLines(QPainter& painter, const QList<ui::TextLine>& lines, const QFont& font, double left,
+                        double width, double top)
+{
+    painter.setFont(font);
+    double y = top;
+    for (const auto& l : lines) {
+        painter.drawText(QRectF(left, y, width, l.height), Qt::AlignCenter | Qt::TextDontClip, l.text.string());
+        y += l.height;
+    }
+    return y - top;
+}
+
+} // namespace
+
+double MapView::calloutTextWidth() const { return std::max(60.0, bounds().width() - 40); }
+
 QRectF MapView::calloutRect(const Pin& pin) const
 {
-    const QFont titleFont = ui::Font::boldSystemFontOfSize(14);
-    const QFont subtitleFont = ui::Font::systemFontOfSize(12);
-    const double maxText = std::max(60.0, bounds().width() - 40);
-    const QString title = pin.annotation->title();
-    const QString subtitle = pin.annotation->subtitle();
-    const QSizeF t = ui::sizeWithFontConstrainedToSize(title, titleFont, QSizeF(maxText, 40));
-    const QSizeF s = subtitle.isEmpty() ? QSizeF() : ui::sizeWithFontConstrainedToSize(subtitle, subtitleFont, QSizeF(maxText, 30));
-    const double w = std::min(maxText, std::max(t.width(), s.width())) + 20;
-    const double h = t.height() + (subtitle.isEmpty() ? 0 : s.height() + 2) + 12;
+    const double maxText = calloutTextWidth();
+    const auto title = calloutLines(pin.annotation->title(), calloutTitleFont(), maxText);
+    const auto subtitle = calloutLines(pin.annotation->subtitle(), calloutSubtitleFont(), maxText);
+    const double th = ui::TextLayout::size(title).height();
+    const double sh = ui::TextLayout::size(subtitle).height();
+    const double w = std::min(maxText, std::ceil(std::max(linesWidth(title), linesWidth(subtitle)))) + 20;
+    const double h = th + (subtitle.isEmpty() ? 0 : sh + 2) + 12;
     const QRectF pr = pinRect(pin);
     QRectF r(pr.center().x() - w / 2, pr.top() - h - 8, w, h);
     r.moveLeft(std::clamp(r.left(), 4.0, std::max(4.0, bounds().width() - w - 4)));
     return r;
+}
+
+QRectF MapView::calloutFrame() const
+{
+    if (m_selected < 0 || m_selected >= m_pins.size())
+        return {};
+    return calloutRect(m_pins.at(m_selected));
+}
+
+QList<ui::CutText> MapView::cutTexts() const
+{
+    if (m_selected < 0 || m_selected >= m_pins.size())
+        return {};
+    const Pin& pin = m_pins.at(m_selected);
+    const QRectF r = calloutRect(pin);
+    QList<ui::CutText> out;
+    if (!bounds().contains(r))
+        out.append(ui::CutText{QStringLiteral("callout"), pin.annotation->title(), pin.annotation->title(),
+                               QStringLiteral("past the map's edge")});
+    return out;
 }
 
 void MapView::paintCallout(QPainter& painter)
@@ -469,20 +525,15 @@ void MapView::paintCallout(QPainter& painter)
     painter.setPen(QPen(QColor(0, 0, 0, 90), 1));
     painter.setBrush(QColor(20, 20, 20, 215));
     painter.drawPath(bubble);
-    const QFont titleFont = ui::Font::boldSystemFontOfSize(14);
-    const QFont subtitleFont = ui::Font::systemFontOfSize(12);
-    const QString subtitle = pin.annotation->subtitle();
     const QRectF text = r.adjusted(10, 6, -10, -6);
+    const double maxText = calloutTextWidth();
     painter.setPen(Qt::white);
-    painter.setFont(titleFont);
-    const QSizeF t = ui::sizeWithFontConstrainedToSize(pin.annotation->title(), titleFont, QSizeF(text.width(), 40));
-    painter.drawText(QRectF(text.topLeft(), QSizeF(text.width(), t.height())), Qt::AlignCenter | Qt::TextWordWrap,
-                     pin.annotation->title());
+    const double th = drawCalloutLines(painter, calloutLines(pin.annotation->title(), calloutTitleFont(), maxText),
+                                       calloutTitleFont(), text.left(), text.width(), text.top());
+    const auto subtitle = calloutLines(pin.annotation->subtitle(), calloutSubtitleFont(), maxText);
     if (!subtitle.isEmpty()) {
-        painter.setFont(subtitleFont);
         painter.setPen(QColor(0xdd, 0xdd, 0xdd));
-        painter.drawText(QRectF(text.left(), text.top() + t.height() + 2, text.width(), text.height() - t.height() - 2),
-                         Qt::AlignCenter | Qt::TextWordWrap, subtitle);
+        drawCalloutLines(painter, subtitle, calloutSubtitleFont(), text.left(), text.width(), text.top() + th + 2);
     }
     painter.restore();
 }

@@ -49,6 +49,7 @@ public:
     void setZoomEnabled(bool enabled) { m_zoomEnabled = enabled; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
     void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
+    bool takesDrags(bool) const override { return m_scrollEnabled; }
     bool showsUserLocation() const { return m_showsUserLocation; }
     void setShowsUserLocation(bool shows) { m_showsUserLocation = shows; }
     // The callout title of the user's own location (no location source here: never drawn).
@@ -73,6 +74,8 @@ public:
     MapAnnotation* selectedAnnotation() const;
     void selectAnnotation(MapAnnotation* annotation);
     void deselectAnnotation();
+    // Where the selected pin's callout shows, in bounds (null when none shows).
+    QRectF calloutFrame() const;
 
     // Tiles: an empty template shows the base layer alone.
     QString tileURLTemplate() const { return m_tileTemplate; }
@@ -101,6 +104,7 @@ public:
 
     // The whole map (base layer, tiles, pins, callout, attribution) into a painter, in points.
     void render(QPainter& painter);
+    QList<ui::CutText> cutTexts() const override;
 
 signals:
     void regionChanged();
@@ -133,6 +137,7 @@ private:
     void changed();
     QRectF pinRect(const Pin& pin) const;
     QRectF calloutRect(const Pin& pin) const;
+    double calloutTextWidth() const;
     int pinAt(const QPointF& p) const;
     void paintTiles(QPainter& painter, bool* covered);
     void paintPins(QPainter& painter);

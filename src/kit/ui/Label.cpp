@@ -2,8 +2,10 @@
 
 #include "kit/ui/Font.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 
 namespace kit::ui {
 
@@ -136,6 +138,65 @@ bool Label::isTruncated() const
             return true;
     }
     return false;
+}
+
+QString Label::wholeTextProblem() const
+{
+    if (m_text.isEmpty())
+        return {};
+    const QSizeF b = bounds().size();
+    if (b.width() <= 0 || b.height() <= 0)
+        return QStringLiteral("no room");
+    const auto& shown = currentLines();
+    for (const auto& l : shown) {
+        if (l.truncated)
+            return QStringLiteral("ellipsis");
+    }
+    // Wrapping modes drop what does not fit without an ellipsis.
+    if (TextLayout::lines(m_text, m_font, b.width(), 0, m_mode, 0).size() > shown.size())
+        return QStringLiteral("lines dropped");
+    // The glyphs as drawn (see draw()): a line box a little taller than the frame cuts nothing.
+    // The ink is measured in whole pixels, and a glyph's bearing may overhang its advance.
+    constexpr double slack = 1.5;
+    const QFontMetricsF fm(m_font);
+    const auto& runs = m_text.runs();
+    const bool ownFont = std::all_of(runs.begin(), runs.end(), [this](const AttributedString::Run& r) {
+        return !r.font || *r.font == m_font;
+    });
+    if (!ownFont) {
+        // Runs in other fonts: their line boxes are what there is to go by.
+        for (const auto& l : shown) {
+            if (l.width > b.width() + slack)
+                return QStringLiteral("past the right edge");
+        }
+        if (TextLayout::size(shown).height() > b.height() + slack)
+            return QStringLiteral("past the top or bottom edge");
+        return {};
+    }
+    double y = (b.height() - TextLayout::size(shown).height()) / 2;
+    for (const auto& l : shown) {
+        const QRectF ink = fm.tightBoundingRect(l.text.string());
+        double x = 0;
+        if (m_alignment == TextAlignment::Center)
+            x = (b.width() - l.width) / 2;
+        else if (m_alignment == TextAlignment::Right)
+            x = b.width() - l.width;
+        if (x + ink.left() < -slack || x + ink.right() > b.width() + slack)
+            return QStringLiteral("past the right edge");
+        const double baseline = y + l.drawOffset + l.ascent;
+        if (baseline + ink.top() < -slack || baseline + ink.bottom() > b.height() + slack)
+            return QStringLiteral("past the top or bottom edge");
+        y += l.height;
+    }
+    return {};
+}
+
+QList<CutText> Label::cutTexts() const
+{
+    const QString problem = wholeTextProblem();
+    if (problem.isEmpty())
+        return {};
+    return {CutText{QString(), text(), displayedLines().join(QLatin1Char('|')), problem}};
 }
 
 void Label::draw(QPainter& p)

@@ -42,6 +42,13 @@ public:
     // The lines as drawn in the current bounds (ellipsis included), for tests and the tour.
     QStringList displayedLines() const;
     bool isTruncated() const;
+    // Whether the whole text shows inside the bounds: nothing cut with an ellipsis, no line
+    // dropped, none drawn past an edge.
+    bool showsWholeText() const { return wholeTextProblem().isEmpty(); }
+    // Empty when the whole text shows; otherwise how it does not ("ellipsis", "lines dropped",
+    // "past the right edge", "past the top or bottom edge").
+    QString wholeTextProblem() const;
+    QList<CutText> cutTexts() const override;
 
 protected:
     void draw(QPainter& painter) override;

@@ -54,6 +54,10 @@ public:
     QPointF maximumContentOffset() const;
     bool canScrollHorizontally() const; // content wider than the view, or always bouncing
     bool canScrollVertically() const;
+    bool takesDrags(bool horizontal) const override
+    {
+        return isScrollEnabled() && (horizontal ? canScrollHorizontally() : canScrollVertically());
+    }
 
     bool isPagingEnabled() const { return m_paging; }
     void setPagingEnabled(bool on) { m_paging = on; }

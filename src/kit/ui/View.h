@@ -30,6 +30,14 @@ using AutoresizingMask = int;
 
 enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Center, Top, Bottom, Left, Right };
 
+// A text a view draws that does not show whole (for the tour and tests).
+struct CutText {
+    QString name;    // which of the view's texts ("title"), empty for a view with one
+    QString text;    // the whole text
+    QString shown;   // what shows, lines joined by "|"
+    QString problem; // how it is cut ("ellipsis", "lines dropped", ...)
+};
+
 // The base of every visual piece: a rectangle in its parent's coordinates, in points.
 // Geometry is kept as given (fractions too); the widget sits on the rounded pixel grid.
 // Children are "subviews" in stacking order: the last one is in front.
@@ -114,6 +122,9 @@ public:
     void setExclusiveTouch(bool on) { m_exclusiveTouch = on; }
     // A scroll view took over the touch that began in this view (it became a drag).
     virtual void touchesCancelled() {}
+    // Whether a finger dragging across this view moves what it shows (a scroll view with room
+    // that way, a map), so that a script's swipe can find it.
+    virtual bool takesDrags(bool /*horizontal*/) const { return false; }
 
     // The frame of `rect` (in this view's coordinates) in `other`'s coordinates (other: the window when null).
     QRectF convertRectToView(const QRectF& rect, const QWidget* other) const;
@@ -132,6 +143,9 @@ public:
     void narrowRunningTransition(const QRectF& area, const Transition& outside);
     // Whether a transition is being shown over this view now.
     bool isShowingTransition() const;
+
+    // The texts this view draws itself that do not show whole now.
+    virtual QList<CutText> cutTexts() const { return {}; }
 
     // Accessible name: what the tour and tests find this view by, besides tag and objectName.
     void setAccessibilityLabel(const QString& label) { setAccessibleName(label); }

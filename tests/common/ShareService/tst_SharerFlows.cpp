@@ -3,6 +3,7 @@
 #include "SharerTestFixture.h"
 #include "support/WebEngineMain.h"
 
+#include "common/ShareService/SHSOAuth1Sharer.h"
 #include "common/ShareService/SinaWeiboSharer.h"
 #include "common/ShareService/TXQzoneSharer.h"
 #include "common/ShareService/TXWeiboSharer.h"
@@ -13,7 +14,10 @@
 #include "kit/core/UserDefaults.h"
 #include "kit/overlays/ProgressHUD.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QtTest>
+#include <memory>
 
 using namespace sharer_test;
 
@@ -87,6 +91,39 @@ private slots:
         QCOMPARE(access.first().value("signature").toString(), QStringLiteral("valid"));
         QCOMPARE(access.first().value("method").toString(), QStringLiteral("POST"));
         QVERIFY(SHSTokenStore::secret(SHSTokenStore::entryName(sharer->name(), QStringLiteral("accessTokenSecret"))));
+    }
+
+    // The signer and the network's verifier agree where parameter order and encoding are easy to
+    // get wrong: names whose encoded order differs from their plain one, repeated names, "~",
+    // reserved and non-ASCII characters.
+    void signerAgreesWithTheNetwork_data()
+    {
+        QTest::addColumn<SHSParameters>("extras");
+        QTest::newRow("tilde") << SHSParameters{{"t", "a~b"}, {"~n", "v"}};
+        QTest::newRow("encoded name order") << SHSParameters{{"c2", ""}, {"c@", ""}, {"c", "1"}};
+        QTest::newRow("repeated name") << SHSParameters{{"a", "2"}, {"a", "10"}, {"a", "1"}};
+        QTest::newRow("repeated name, encoded values") << SHSParameters{{"a", "b"}, {"a", "@"}, {"a", "0"}};
+        QTest::newRow("non-ASCII") << SHSParameters{{"z", "1"}, {QStringLiteral("é"), QStringLiteral("留学")}};
+        QTest::newRow("reserved") << SHSParameters{{"q", "a b+c&d=e/f*"}};
+        QTest::newRow("bytes, not case") << SHSParameters{{"a", "1"}, {"B", "2"}};
+    }
+    void signerAgreesWithTheNetwork()
+    {
+        QFETCH(SHSParameters, extras);
+        auto* tencent = qobject_cast<SHSOAuth1Sharer*>(make(1));
+        QVERIFY(tencent);
+        QUrl url = tencent->requestTokenURL();
+        const SHSParameters oauth = SHSOAuth1Signer::sign(
+            "GET", url, {tencent->appKey(), tencent->secretKey()}, QString(), QString(),
+            {{QStringLiteral("oauth_callback"), tencent->callbackURL().toString(QUrl::FullyEncoded)}}, extras);
+        url.setQuery(QString::fromLatin1(SHSOAuth1Signer::encodeQuery(oauth + extras)), QUrl::StrictMode);
+        QNetworkAccessManager manager;
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 20000);
+        const auto got = m_session.service.received(QStringLiteral("tencent"), QStringLiteral("request_token"));
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got.first().value("signature").toString(), QStringLiteral("valid"));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     }
 
     void tencentRejectsStaleTimestamps()

@@ -1,6 +1,7 @@
 #include "AutomationFixture.h"
 #include "kit/automation/Driver.h"
 #include "kit/automation/KitDemo.h"
+#include "kit/map/MapView.h"
 #include "kit/overlays/OverlayTiming.h"
 #include "kit/overlays/OverlayView.h"
 #include "kit/ui/Animation.h"
@@ -163,6 +164,42 @@ private slots:
         QVERIFY(d.hasText(QStringLiteral("当前第 3 页")));
         QVERIFY(d.swipe(SwipeDirection::Right));
         QVERIFY(d.hasText(QStringLiteral("当前第 2 页")));
+    }
+
+    // A swipe reaches any view a drag moves, not only scroll views: the map follows it.
+    void swipeDragsTheMap_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("east");  // sign of the centre's change in longitude
+        QTest::addColumn<int>("north"); // and in latitude
+        QTest::newRow("left") << int(SwipeDirection::Left) << 1 << 0;
+        QTest::newRow("right") << int(SwipeDirection::Right) << -1 << 0;
+        QTest::newRow("up") << int(SwipeDirection::Up) << 0 << -1;
+        QTest::newRow("down") << int(SwipeDirection::Down) << 0 << 1;
+    }
+    void swipeDragsTheMap()
+    {
+        QFETCH(int, direction);
+        QFETCH(int, east);
+        QFETCH(int, north);
+        auto* screen = new kit::ui::ViewController;
+        auto* map = new kit::map::MapView(QRectF(0, 0, 320, 300));
+        map->setTileURLTemplate(QString());
+        map->setRegion({{42.36, -71.09}, {0.05, 0.05}});
+        screen->view()->addSubview(map);
+        m_nav->pushViewController(screen, false);
+        m_nav->finishTransition();
+        Driver d(m_window);
+        const kit::geo::Coordinate before = map->centerCoordinate();
+        QVERIFY2(d.swipe(SwipeDirection(direction)), qPrintable(d.lastError()));
+        const kit::geo::Coordinate after = map->centerCoordinate();
+        auto sign = [](double v) { return std::abs(v) < 1e-9 ? 0 : (v > 0 ? 1 : -1); };
+        QCOMPARE(sign(after.longitude - before.longitude), east);
+        QCOMPARE(sign(after.latitude - before.latitude), north);
+        // A map that does not scroll is not a target; nothing else on the screen is.
+        map->setScrollEnabled(false);
+        QVERIFY(!d.swipe(SwipeDirection(direction)));
+        QVERIFY2(d.lastError().contains(QStringLiteral("no visible view moves")), qPrintable(d.lastError()));
     }
 
     void pullRefreshesTheTable()

@@ -7,6 +7,7 @@
 #include "kit/overlays/ProgressHUD.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Appearance.h"
+#include "kit/ui/Font.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -40,6 +42,13 @@ public:
 };
 
 } // namespace
+
+// Stands for the headline cell, whose summaries the tour lets be cut.
+class ZYTopCell : public kit::ui::View {
+    Q_OBJECT
+public:
+    using kit::ui::View::View;
+};
 
 class tst_Tour : public QObject {
     Q_OBJECT
@@ -147,6 +156,70 @@ private slots:
         QVERIFY2(all.contains(QStringLiteral("said-so: the list never filled")), qPrintable(all));
         QVERIFY(!QFileInfo::exists(QFileInfo(m_out).absolutePath() + QStringLiteral("/outside.png")));
         QVERIFY(QFileInfo::exists(QDir(m_out).filePath(QStringLiteral("inside.png"))));
+    }
+
+    // Every picture lists the texts in it that do not show whole; one outside the allowed
+    // cuts fails its step.
+    void cutTextsAreListedAndFailTheirStep_data()
+    {
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("inHeadlineCell");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QString>("problem"); // empty: not listed
+        const QRectF wide(10, 100, 300, 30), narrow(20, 100, 90, 30);
+        QTest::newRow("whole") << wide << 1 << "schoolName" << false << false << QString();
+        QTest::newRow("ellipsis") << narrow << 1 << "schoolName" << false << false << "ellipsis";
+        QTest::newRow("lines dropped") << QRectF(20, 100, 90, 40) << 0 << "schoolName" << false << false << "lines dropped";
+        QTest::newRow("frame too low") << QRectF(10, 100, 300, 6) << 1 << "schoolName" << false << false
+                                       << "past the top or bottom edge";
+        QTest::newRow("out of sight") << narrow << 1 << "schoolName" << false << true << QString();
+        QTest::newRow("headline summary") << narrow << 1 << "introLabel" << true << false << "ellipsis";
+        QTest::newRow("other headline label") << narrow << 1 << "publishDateLabel" << true << false << "ellipsis";
+    }
+    void cutTextsAreListedAndFailTheirStep()
+    {
+        QFETCH(QRectF, frame);
+        QFETCH(int, lines);
+        QFETCH(QString, name);
+        QFETCH(bool, inHeadlineCell);
+        QFETCH(bool, hidden);
+        QFETCH(QString, problem);
+        Tour::registerStep(1, QStringLiteral("label"), [&](TourContext& ctx) {
+            kit::ui::View* home = ctx.navigationController()->topViewController()->view();
+            kit::ui::View* holder = inHeadlineCell ? new ZYTopCell(home->bounds()) : new kit::ui::View(home->bounds());
+            home->addSubview(holder);
+            auto* l = new kit::ui::Label(frame);
+            l->setObjectName(name);
+            l->setNumberOfLines(lines);
+            l->setLineBreakMode(lines == 0 ? kit::ui::LineBreakMode::WordWrap : kit::ui::LineBreakMode::TruncateTail);
+            l->setFont(kit::ui::Font::systemFontOfSize(14));
+            l->setText(QStringLiteral("Massachusetts Institute of Technology"));
+            holder->addSubview(l);
+            l->setHidden(hidden);
+            ctx.shot(QStringLiteral("label"));
+            delete holder;
+        });
+        const TourResult r = Tour::run(m_window, m_out);
+        QFile list(QDir(m_out).filePath(QStringLiteral("cut-labels.txt")));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        const QString listed = QString::fromUtf8(list.readAll());
+        const bool allowed = inHeadlineCell && name == QLatin1String("introLabel");
+        QCOMPARE(r.ok, problem.isEmpty() || allowed);
+        QCOMPARE(r.shots.size(), 1);
+        QCOMPARE(r.shots.first().cutLabels.size(), problem.isEmpty() ? 0 : 1);
+        if (problem.isEmpty()) {
+            QVERIFY2(listed.isEmpty(), qPrintable(listed));
+            return;
+        }
+        const QString line = r.shots.first().cutLabels.first();
+        QVERIFY2(line.contains(QStringLiteral("/%1: \"Massachusetts Institute of Technology\"").arg(name)), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("(%1)").arg(problem)), qPrintable(line));
+        QCOMPARE(line.endsWith(QStringLiteral("(allowed)")), allowed);
+        QCOMPARE(listed, QStringLiteral("label.png\t") + line + QLatin1Char('\n'));
+        if (!allowed)
+            QVERIFY2(r.failures.join(QLatin1Char('\n')).contains(QStringLiteral("label: label: cut label")), qPrintable(r.failures.join('\n')));
     }
 
     void otherHeightInItsOwnWindow()

@@ -4,6 +4,8 @@
 #include "kit/geo/Mercator.h"
 #include "kit/geo/StateOutlines.h"
 #include "kit/map/MapView.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/Text.h"
 #include "kit/map/TileSource.h"
 #include "kit/platform/ImageDownloader.h"
 #include "kit/ui/Animation.h"
@@ -27,13 +29,17 @@ constexpr int kWait = 10000;
 
 class Pin : public kit::map::MapAnnotation {
 public:
-    explicit Pin(Coordinate c) : m_c(c) {}
+    explicit Pin(Coordinate c, const QString& title = QStringLiteral("Harvard University(哈佛大学)"))
+        : m_c(c), m_title(title)
+    {
+    }
     Coordinate coordinate() const override { return m_c; }
-    QString title() const override { return QStringLiteral("Harvard University(哈佛大学)"); }
+    QString title() const override { return m_title; }
     QString subtitle() const override { return QString(); }
 
 private:
     Coordinate m_c;
+    QString m_title;
 };
 
 const Coordinate kHarvard{42.374471, -71.118313};
@@ -152,6 +158,36 @@ private slots:
         QCOMPARE(map.selectedAnnotation(), pin.get());
         QTest::mouseClick(&map, Qt::LeftButton, {}, QPoint(20, 380));
         QVERIFY(!map.selectedAnnotation());
+    }
+
+    // A school's names take one to three lines in the callout; every line shows inside it.
+    void calloutHoldsTheWholeTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("one line") << QStringLiteral("Yale University(耶鲁大学)");
+        QTest::newRow("two lines") << QStringLiteral("Massachusetts Institute of Technology(麻省理工学院)");
+        QTest::newRow("three lines")
+            << QStringLiteral("University of Wisconsin-Madison Graduate School of Public Affairs(威斯康星大学麦迪逊分校公共事务研究生院)");
+    }
+    void calloutHoldsTheWholeTitle()
+    {
+        QFETCH(QString, title);
+        MapView map(QRectF(0, 0, 320, 416));
+        map.setTileURLTemplate(QString());
+        map.setRegion({kHarvard, {0.0016, 0.0016}});
+        auto pin = std::make_shared<Pin>(kHarvard, title);
+        map.addAnnotation(pin);
+        map.selectAnnotation(pin.get());
+        const QRectF callout = map.calloutFrame();
+        QVERIFY(!callout.isNull());
+        const QFont font = kit::ui::Font::boldSystemFontOfSize(14);
+        const double whole = kit::ui::sizeWithFontConstrainedToSize(title, font, QSizeF(callout.width() - 20, 0)).height();
+        QVERIFY2(callout.height() >= whole + 12, qPrintable(QStringLiteral("%1 < %2").arg(callout.height()).arg(whole + 12)));
+        QVERIFY(map.bounds().contains(callout));
+        QVERIFY(map.cutTexts().isEmpty());
+        // The bubble is drawn down to its last line.
+        const QColor bottom = pixelAt(map, QPointF(callout.left() + 3, callout.bottom() - 4));
+        QVERIFY2(bottom.lightness() < 60, qPrintable(bottom.name()));
     }
 
     void outlinesResource()

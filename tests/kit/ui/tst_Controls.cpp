@@ -76,6 +76,52 @@ private slots:
         QVERIFY(!label.isTruncated());
     }
 
+    // Whether a label's whole text shows: cut ones are found, ones sized to their text are not.
+    void wholeTextShowsOrNot_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("smallLatinRun");
+        QTest::addColumn<QString>("problem");
+        const QString mit = QStringLiteral("Massachusetts Institute of Technology");
+        const int tail = int(LineBreakMode::TruncateTail), word = int(LineBreakMode::WordWrap), clip = int(LineBreakMode::Clip);
+        QTest::newRow("fits") << mit << QRectF(0, 0, 300, 20) << 1 << tail << false << QString();
+        QTest::newRow("cut at the tail") << mit << QRectF(0, 0, 150, 20) << 1 << tail << false << "ellipsis";
+        QTest::newRow("wrapped, frame one line high") << mit << QRectF(0, 0, 150, 20) << 0 << word << false << "lines dropped";
+        QTest::newRow("wrapped, frame high enough") << mit << QRectF(0, 0, 150, 60) << 0 << word << false << QString();
+        QTest::newRow("clipped") << mit << QRectF(0, 0, 150, 20) << 1 << clip << false << "lines dropped";
+        QTest::newRow("frame too low") << mit << QRectF(0, 0, 300, 8) << 1 << tail << false << "past the top or bottom edge";
+        QTest::newRow("line box over a tight frame") << QStringLiteral("2027-01-04") << QRectF(0, 0, 80, 14) << 1 << tail << false << QString();
+        QTest::newRow("sized to a mixed-font text") << QStringLiteral("U.S.News排名") << QRectF() << 1 << tail << true << QString();
+        QTest::newRow("no room") << mit << QRectF(0, 0, 0, 20) << 1 << tail << false << "no room";
+    }
+    void wholeTextShowsOrNot()
+    {
+        QFETCH(QString, text);
+        QFETCH(QRectF, frame);
+        QFETCH(int, lines);
+        QFETCH(int, mode);
+        QFETCH(bool, smallLatinRun);
+        QFETCH(QString, problem);
+        Label label(frame);
+        label.setFont(Font::systemFontOfSize(smallLatinRun ? 15 : 12));
+        label.setNumberOfLines(lines);
+        label.setLineBreakMode(LineBreakMode(mode));
+        if (smallLatinRun) {
+            AttributedString a(text, Font::systemFontOfSize(15));
+            a.setFont(0, 8, Font::systemFontOfSize(12));
+            label.setAttributedText(a);
+            label.setFrame(QRectF(QPointF(0, 0), TextLayout::size(TextLayout::lines(a, label.font(), 0, 1, LineBreakMode::Clip))));
+        } else {
+            label.setText(text);
+        }
+        QCOMPARE(label.wholeTextProblem(), problem);
+        QCOMPARE(label.showsWholeText(), problem.isEmpty());
+        QCOMPARE(label.cutTexts().size(), problem.isEmpty() ? 0 : 1);
+    }
+
     void multiLineWrapping_data()
     {
         QTest::addColumn<int>("lines");
