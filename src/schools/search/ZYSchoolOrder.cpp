@@ -79,10 +79,13 @@ void ZYSchoolOrder::sort(QList<ZYSchool>& schools, int tab, int direction)
         std::stable_sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
             return compareKeys(x.first, y.first, largerFirst) < 0;
         });
+        // Copied through const access: a list shared with the catalogue's snapshot is not
+        // detached (a copy of every record) only to be moved from.
+        const QList<ZYSchool>& from = std::as_const(schools);
         QList<ZYSchool> out;
-        out.reserve(schools.size());
+        out.reserve(from.size());
         for (const auto& k : keys)
-            out.append(std::move(schools[k.second]));
+            out.append(from.at(k.second));
         schools = std::move(out);
         return;
     }
