@@ -57,13 +57,14 @@ void ZYAddSubscriptionViewController::viewDidLoad()
     ZYAppDataController& user = ZYAppDataController::dataController();
     const ZYSchoolListSnapshot list = ZYDataController::sharedDataController().schoolList();
     const QList<ZYSchool>& all = list->schools();
+    m_catalogue = list;
     // One read of the set instead of one query per school.
     const QList<qint32> subscribed = user.allSchoolSubscribed();
     const QSet<qint32> taken(subscribed.cbegin(), subscribed.cend());
     m_entries.reserve(all.size());
     for (const ZYSchool& school : all) {
         if (!taken.contains(school.IndexID))
-            m_entries.append(Entry{school, std::nullopt, -1});
+            m_entries.append(Entry{&school, std::nullopt, -1});
     }
     m_rows.reserve(m_entries.size());
     for (int i = 0; i < m_entries.size(); ++i)
@@ -94,8 +95,8 @@ void ZYAddSubscriptionViewController::applyKeyword()
     schools.reserve(m_entries.size());
     QHash<qint32, int> entryOf;
     for (int i = 0; i < m_entries.size(); ++i) {
-        schools.append(m_entries.at(i).school);
-        entryOf.insert(m_entries.at(i).school.IndexID, i);
+        schools.append(*m_entries.at(i).school);
+        entryOf.insert(m_entries.at(i).school->IndexID, i);
     }
     m_rows.clear();
     for (const ZYSchool& s : m_searchField->filter(schools))
@@ -176,7 +177,7 @@ TableViewCell* ZYAddSubscriptionViewController::tableViewCellForRowAtIndexPath(T
     const Entry* entry = entryAtRow(ip.row);
     if (!entry)
         return cell;
-    const ZYSchool& s = entry->school;
+    const ZYSchool& s = *entry->school;
     // Both names, or the one the school has.
     const bool both = !s.E_Name.isEmpty() && !s.S_Name.isEmpty();
     cell->setTopName(both || !s.E_Name.isEmpty() ? s.E_Name : s.S_Name);
@@ -193,7 +194,7 @@ double ZYAddSubscriptionViewController::tableViewHeightForRowAtIndexPath(TableVi
     if (!entry)
         return kFallbackRowHeight;
     if (entry->height < 0) {
-        const ZYSchool& s = entry->school;
+        const ZYSchool& s = *entry->school;
         entry->height = s.E_Name.isEmpty() || s.S_Name.isEmpty() ? kFallbackRowHeight
                                                                  : ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(s.E_Name, s.S_Name, nameWidth());
     }
@@ -230,7 +231,7 @@ void ZYAddSubscriptionViewController::tableViewAccessoryButtonTappedForRowWithIn
         updateCheckButton(cell, checked);
     ZYAppDataController& user = ZYAppDataController::dataController();
     // The store's marks are plain inserts: never twice.
-    if (!checked || !user.isSchoolSubscribed(entry->school.IndexID))
-        user.setSchoolSubscribed(entry->school.IndexID, checked);
+    if (!checked || !user.isSchoolSubscribed(entry->school->IndexID))
+        user.setSchoolSubscribed(entry->school->IndexID, checked);
     ZYTopDataController::dataController().clearSubscribedTops();
 }

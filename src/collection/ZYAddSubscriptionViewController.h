@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolList.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
@@ -25,8 +26,9 @@ public:
     static constexpr double kFallbackRowHeight = 50;
     static constexpr int kCheckButtonTag = 300;
 
+    // `school` points into the catalogue's shared list, which the screen holds.
     struct Entry {
-        ZYSchool school;
+        const ZYSchool* school = nullptr;
         std::optional<bool> checked; // untouched: none, counts as unchecked
         double height = -1;          // measured on first use
     };
@@ -71,6 +73,7 @@ private:
 
     kit::ui::TableViewStyle m_style;
     QList<Entry> m_entries;
+    ZYSchoolListSnapshot m_catalogue;
     QList<int> m_rows; // the entries shown, by index
     QPointer<kit::ui::TableView> m_tableView;
     ZYSchoolSearchField* m_searchField = nullptr;

@@ -21,6 +21,7 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <algorithm>
 #include <utility>
 
 using namespace kit::automation;
@@ -32,6 +33,7 @@ constexpr int kLoadMs = 15000;
 // In the shipped catalogue: a ranked school with headlines in the demo content, and an unranked one.
 constexpr qint32 kRankedSchool = 204796;   // Ohio State University
 constexpr qint32 kUnrankedSchool = 222178; // Abilene Christian University
+constexpr qint32 kTuitionOnlySchool = 115083; // Golden Gate University: 2013's tuition, no living costs
 constexpr qint32 kClimbingSchool = 110662;  // University of California-Los Angeles
 constexpr qint32 kFallingSchool = 129020;   // University of Connecticut
 const QString kSchoolVerb = QStringLiteral("getNewsByPublishDateRangeForSchools");
@@ -97,6 +99,37 @@ void shootOverview(TourContext& ctx, qint32 indexID, const QString& name)
     ctx.shot(name + QStringLiteral("-scrolled"));
 }
 
+// Scrolls the overview to its cost section: the title at the top, or with atEnd the rate under
+// the section at the bottom. False when the section already shows whole (nothing more to see).
+bool scrollToCost(TourContext& ctx, ZYSchoolDetailViewController* detail, bool atEnd = false)
+{
+    ZYSchoolOverviewViewController* overview = detail->overviewViewController();
+    const int section = int(overview->sections().indexOf(ZYSchoolOverviewViewController::SectionCost));
+    if (section < 0) {
+        ctx.fail(QStringLiteral("the overview has no cost section"));
+        return false;
+    }
+    TableView* table = overview->schoolTableView();
+    const double headerTop = table->rectForHeaderInSection(section).top();
+    const double endTop = table->rectForSection(section).bottom() - (table->bounds().height() - table->contentInset().bottom());
+    if (atEnd && endTop <= headerTop)
+        return false;
+    table->setContentOffset(QPointF(0, std::max(0.0, atEnd ? endTop : headerTop)), false);
+    ctx.settle();
+    return true;
+}
+
+void shootCost(TourContext& ctx, qint32 indexID, const QString& name)
+{
+    ZYSchoolDetailViewController* detail = pushDetail(ctx, indexID);
+    if (!detail)
+        return;
+    scrollToCost(ctx, detail);
+    ctx.shot(name);
+    if (scrollToCost(ctx, detail, true))
+        ctx.shot(name + QStringLiteral("-rate"));
+}
+
 kit::map::MapView* pushMap(TourContext& ctx)
 {
     const ZYSchool s = school(ctx, kRankedSchool);
@@ -130,6 +163,23 @@ void registerZYSchoolDetailTourSteps()
             window->setRootViewController(nav);
             ctx.settle();
             ctx.shot(QStringLiteral("430-school-overview-ranked-568"));
+        });
+    });
+    Tour::registerStep(440, QStringLiteral("school-detail-cost"), [](TourContext& ctx) {
+        shootCost(ctx, kRankedSchool, QStringLiteral("440-school-overview-cost"));
+        // Only 2013's tuition, no living costs: the missing part and no total.
+        shootCost(ctx, kTuitionOnlySchool, QStringLiteral("440-school-overview-cost-missing"));
+        ctx.reset();
+        ctx.withWindow(true, [&](Window* window) {
+            auto* detail = new ZYSchoolDetailViewController(school(ctx, kRankedSchool));
+            auto* nav = new NavigationController(nullptr, SCNavigationBar::customizedBar());
+            nav->setViewControllers({detail});
+            window->setRootViewController(nav);
+            ctx.settle();
+            scrollToCost(ctx, detail);
+            ctx.shot(QStringLiteral("440-school-overview-cost-568"));
+            if (scrollToCost(ctx, detail, true))
+                ctx.shot(QStringLiteral("440-school-overview-cost-568-rate"));
         });
     });
     Tour::registerStep(431, QStringLiteral("school-detail-overview-unranked"), [](TourContext& ctx) {

@@ -9,6 +9,7 @@
 #include "app/chrome/ZYToolbarSupport.h"
 #include "data/ZYAppDataController.h"
 #include "data/ZYComparedSchools.h"
+#include "data/ZYDataController.h"
 #include "data/ZYTopDataController.h"
 #include "kit/core/BuildSettings.h"
 #include "kit/map/MapView.h"
@@ -98,24 +99,79 @@ public:
 
 } // namespace
 
+namespace {
+
+// The school's figures as the catalogue dates them; the record's own, undated, for a school the
+// catalogue does not have (or no longer has).
+ZYSchoolFigures figuresOf(const ZYSchool& school)
+{
+    ZYSchoolFigures f = ZYDataController::sharedDataController().getSchoolFiguresWithIndexID(school.IndexID);
+    if (f.school.IndexID != school.IndexID || school.IndexID == 0)
+        return ZYSchoolFigures::fromSchool(school);
+    f.school = school;
+    return f;
+}
+
+} // namespace
+
 ZYSchoolOverviewViewController::ZYSchoolOverviewViewController(const ZYSchool& school, QObject* parent)
-    : ViewController(parent), m_school(school),
+    : ZYSchoolOverviewViewController(figuresOf(school), parent)
+{
+}
+
+ZYSchoolOverviewViewController::ZYSchoolOverviewViewController(const ZYSchoolFigures& figures, QObject* parent)
+    : ViewController(parent), m_school(figures.school), m_figures(figures),
       m_share(new ZYShareViaSheet(this, {[this] { showSNSPicker(); }, [this] { showEmailPicker(); },
                                          [this] { showSMSPicker(); }})),
       m_compare(new ZYAddToCompare(this))
 {
     setTitle(QStringLiteral("综述"));
     connect(m_compare, &ZYAddToCompare::changed, this, &ZYSchoolOverviewViewController::refreshButtons);
+    buildSections();
+}
+
+void ZYSchoolOverviewViewController::buildSections()
+{
     validateSectionOneContent();
-    m_sections = {SectionFacts};
+    m_cost = ZYStudyCost::estimate(m_figures, ZYExchangeRate::fromSettings());
+    m_costContent = costRows(m_cost);
+    m_costLeftWidth = 0;
+    const QFont font = Font::systemFontOfSize(16);
+    for (const ZYSchoolFact& f : std::as_const(m_costContent))
+        m_costLeftWidth = std::max(m_costLeftWidth, sizeWithFont(f.key, font).width());
+    m_sections = {SectionFacts, SectionCost};
     if (ZYDisplayMap::schoolCoordinate(m_school))
         m_sections.append(SectionMap);
     m_sections.append(SectionIntro);
 }
 
+QString ZYSchoolOverviewViewController::costSectionTitle() { return QStringLiteral("留学费用估算"); }
+
+QList<ZYSchoolFact> ZYSchoolOverviewViewController::costRows(const ZYStudyCost& cost)
+{
+    // Dollars with the year the figure describes, the yuan on the line below.
+    auto value = [](const ZYStudyCostPart& part) -> QString {
+        if (!part.known)
+            return ZYStudyCost::missingText();
+        QString dollars = part.dollarsText();
+        if (!part.year.isEmpty())
+            dollars += QStringLiteral("（") + part.year + QStringLiteral("）");
+        // A line separator: the label's wrapping layout breaks there, as it does not at '\n'.
+        return QString(dollars + QChar(QChar::LineSeparator) + part.yuanText());
+    };
+    return {{QStringLiteral("学费及杂费"), value(cost.tuition)},
+            {QStringLiteral("校内生活费"), value(cost.living)},
+            {QStringLiteral("合计"), value(cost.total)}};
+}
+
 ZYSchoolOverviewViewController::~ZYSchoolOverviewViewController() = default;
 
 QList<ZYSchoolFact> ZYSchoolOverviewViewController::factsForSchool(const ZYSchool& s)
+{
+    return factsForSchool(s, ZYSchoolFigures::fromSchool(s));
+}
+
+QList<ZYSchoolFact> ZYSchoolOverviewViewController::factsForSchool(const ZYSchool& s, const ZYSchoolFigures& figures)
 {
     QList<ZYSchoolFact> facts;
     auto text = [&](const char* key, const QString& value) {
@@ -137,15 +193,20 @@ QList<ZYSchoolFact> ZYSchoolOverviewViewController::factsForSchool(const ZYSchoo
     number("建校时间", s.foundtime);
     text("院校类型", s.type);
     number("TOEFL要求", s.toefl);
-    text("SAT要求", s.sat);
-    number("学费", s.tuition);
-    text("生活费", s.Life_Fear);
+    if (!s.sat.isEmpty())
+        text("SAT要求", figures.satAverage.withYear(s.sat));
+    if (s.tuition != 0)
+        text("学费", figures.tuition.isDated()
+                         ? figures.tuition.withYear(QStringLiteral("%1美元/年").arg(s.tuition))
+                         : QString::number(s.tuition));
+    if (!s.Life_Fear.isEmpty())
+        text("生活费", figures.livingCost.withYear(s.Life_Fear));
     text("国际学生奖学金", s.scholarship);
     if (!s.admission_rate.isEmpty()) {
         bool ok = false;
         const double rate = s.admission_rate.trimmed().toDouble(&ok);
         if (ok && std::isfinite(rate))
-            text("学校录取率", QString::number(rate * 100, 'f', 1) + QLatin1Char('%'));
+            text("学校录取率", figures.admissionRate.withYear(QString::number(rate * 100, 'f', 1) + QLatin1Char('%')));
     }
     text("学生人数", s.students);
     text("本科学生数", s.undergraduate_studen);
@@ -158,7 +219,7 @@ QList<ZYSchoolFact> ZYSchoolOverviewViewController::factsForSchool(const ZYSchoo
 
 void ZYSchoolOverviewViewController::validateSectionOneContent()
 {
-    m_sectionOneContent = factsForSchool(m_school);
+    m_sectionOneContent = factsForSchool(m_school, m_figures);
     m_leftTextWidth = 0;
     const QFont font = Font::systemFontOfSize(16);
     for (const ZYSchoolFact& f : std::as_const(m_sectionOneContent))
@@ -402,7 +463,28 @@ int ZYSchoolOverviewViewController::tableViewNumberOfRowsInSection(TableView*, i
 {
     if (section < 0 || section >= m_sections.size())
         return 0;
-    return m_sections.at(section) == SectionFacts ? int(m_sectionOneContent.size()) : 2;
+    switch (m_sections.at(section)) {
+    case SectionFacts: return int(m_sectionOneContent.size());
+    case SectionCost: return int(m_costContent.size());
+    default: return 2;
+    }
+}
+
+QString ZYSchoolOverviewViewController::tableViewTitleForHeaderInSection(TableView*, int section)
+{
+    return m_sections.value(section, SectionFacts) == SectionCost ? costSectionTitle() : QString();
+}
+
+QString ZYSchoolOverviewViewController::tableViewTitleForFooterInSection(TableView*, int section)
+{
+    return m_sections.value(section, SectionFacts) == SectionCost ? m_cost.rate.caption() : QString();
+}
+
+double ZYSchoolOverviewViewController::factRowHeight(const QString& value, double valueWidth) const
+{
+    if (value.isEmpty())
+        return 20;
+    return sizeWithFontConstrainedToSize(value, Font::systemFontOfSize(16), QSizeF(valueWidth, 0)).height() + 20;
 }
 
 double ZYSchoolOverviewViewController::introRowHeight() const
@@ -416,14 +498,10 @@ double ZYSchoolOverviewViewController::tableViewHeightForRowAtIndexPath(TableVie
     if (ip.section < 0 || ip.section >= m_sections.size())
         return 44;
     switch (m_sections.at(ip.section)) {
-    case SectionFacts: {
-        if (ip.row < 0 || ip.row >= m_sectionOneContent.size())
-            return 20;
-        const QString& value = m_sectionOneContent.at(ip.row).value;
-        if (value.isEmpty())
-            return 20;
-        return sizeWithFontConstrainedToSize(value, Font::systemFontOfSize(16), QSizeF(m_rightTextWidth, 0)).height() + 20;
-    }
+    case SectionFacts:
+        return factRowHeight(m_sectionOneContent.value(ip.row).value, m_rightTextWidth);
+    case SectionCost:
+        return factRowHeight(m_costContent.value(ip.row).value, 280 - m_costLeftWidth);
     case SectionMap:
         return ip.row == 0 ? 157 : 36;
     case SectionIntro:
@@ -435,14 +513,14 @@ double ZYSchoolOverviewViewController::tableViewHeightForRowAtIndexPath(TableVie
 TableViewCell* ZYSchoolOverviewViewController::tableViewCellForRowAtIndexPath(TableView* table, const IndexPath& ip)
 {
     const Section section = m_sections.value(ip.section, SectionFacts);
-    if (section == SectionFacts) {
+    if (section == SectionFacts || section == SectionCost) {
         auto* cell = qobject_cast<ZYInfoCell*>(table->dequeueReusableCellWithIdentifier(QStringLiteral("Cell")));
         if (!cell)
             cell = new ZYInfoCell(QStringLiteral("Cell"));
-        const ZYSchoolFact fact = m_sectionOneContent.value(ip.row);
+        const ZYSchoolFact fact = (section == SectionFacts ? m_sectionOneContent : m_costContent).value(ip.row);
         cell->titleLabel()->setText(fact.key);
         cell->valueLabel()->setText(fact.value);
-        cell->setLeftWidth(m_leftTextWidth);
+        cell->setLeftWidth(section == SectionFacts ? m_leftTextWidth : m_costLeftWidth);
         cell->setRightHeight(tableViewHeightForRowAtIndexPath(table, ip));
         return cell;
     }

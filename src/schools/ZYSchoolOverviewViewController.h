@@ -1,5 +1,7 @@
 #pragma once
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolFigures.h"
+#include "data/ZYStudyCost.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/ui/TableView.h"
@@ -24,8 +26,9 @@ struct ZYSchoolFact {
     bool operator==(const ZYSchoolFact&) const = default;
 };
 
-// The first tab of the school detail ("综述"): names and logo, the facts of the catalogue record,
-// the map, the short introduction, and collect, share, subscribe and free estimate.
+// The first tab of the school detail ("综述"): names and logo, the facts of the catalogue record
+// (dated figures with their year), what a year costs, the map, the short introduction, and
+// collect, share, subscribe and free estimate.
 class ZYSchoolOverviewViewController : public kit::ui::ViewController,
                                        public kit::ui::TableViewDataSource,
                                        public kit::ui::TableViewDelegate,
@@ -34,9 +37,11 @@ class ZYSchoolOverviewViewController : public kit::ui::ViewController,
 public:
     static constexpr double kHeaderHeight = 120;
     static constexpr int kUnsubscribeAlertTag = 1;
-    enum Section { SectionFacts, SectionMap, SectionIntro };
+    enum Section { SectionFacts, SectionCost, SectionMap, SectionIntro };
 
+    // Reads the school's dated figures from the catalogue.
     explicit ZYSchoolOverviewViewController(const ZYSchool& school, QObject* parent = nullptr);
+    explicit ZYSchoolOverviewViewController(const ZYSchoolFigures& figures, QObject* parent = nullptr);
     ~ZYSchoolOverviewViewController() override;
 
     const ZYSchool& school() const { return m_school; }
@@ -44,8 +49,14 @@ public:
     double leftTextWidth() const { return m_leftTextWidth; }
     double rightTextWidth() const { return m_rightTextWidth; }
     void validateSectionOneContent();
-    // The facts of a record, in display order.
+    // The facts of a record, in display order; figures give the years of the dated ones.
     static QList<ZYSchoolFact> factsForSchool(const ZYSchool& school);
+    static QList<ZYSchoolFact> factsForSchool(const ZYSchool& school, const ZYSchoolFigures& figures);
+    // The cost section's rows: tuition and fees, living costs, total, each in dollars and yuan.
+    static QList<ZYSchoolFact> costRows(const ZYStudyCost& cost);
+    static QString costSectionTitle(); // "留学费用估算"
+    const ZYStudyCost& studyCost() const { return m_cost; }
+    const QList<ZYSchoolFact>& costContent() const { return m_costContent; }
     // The sections shown: facts, the map only for a school with coordinates, the introduction.
     QList<Section> sections() const { return m_sections; }
 
@@ -82,6 +93,8 @@ public:
     int numberOfSectionsInTableView(kit::ui::TableView*) override;
     int tableViewNumberOfRowsInSection(kit::ui::TableView*, int section) override;
     kit::ui::TableViewCell* tableViewCellForRowAtIndexPath(kit::ui::TableView*, const kit::ui::IndexPath&) override;
+    QString tableViewTitleForHeaderInSection(kit::ui::TableView*, int section) override;
+    QString tableViewTitleForFooterInSection(kit::ui::TableView*, int section) override;
     double tableViewHeightForRowAtIndexPath(kit::ui::TableView*, const kit::ui::IndexPath&) override;
     void tableViewDidSelectRowAtIndexPath(kit::ui::TableView*, const kit::ui::IndexPath&) override;
 
@@ -98,8 +111,15 @@ private:
     void showSMSPicker();
     void showEmailPicker();
 
+    void buildSections();
+    double factRowHeight(const QString& value, double valueWidth) const;
+
     ZYSchool m_school;
+    ZYSchoolFigures m_figures;
+    ZYStudyCost m_cost;
     QList<ZYSchoolFact> m_sectionOneContent;
+    QList<ZYSchoolFact> m_costContent;
+    double m_costLeftWidth = 0;
     QList<Section> m_sections;
     double m_leftTextWidth = 0;
     double m_rightTextWidth = 280;

@@ -159,7 +159,7 @@ private slots:
         auto* add = pushAdd();
         add->searchField()->setKeyword(QStringLiteral("Yale"));
         QVERIFY(add->tableView()->numberOfRowsInSection(0) >= 1);
-        QCOMPARE(add->entryAtRow(0)->school.IndexID, m_yale);
+        QCOMPARE(add->entryAtRow(0)->school->IndexID, m_yale);
         add->tableView()->tapRowAtIndexPath(IndexPath{0, 0});
         QVERIFY(ZYAppDataController::dataController().isSchoolSubscribed(m_yale));
         // Back to every school; Yale still checked.
@@ -485,7 +485,7 @@ private:
     static int rowOf(ZYAddSubscriptionViewController* add, qint32 indexID)
     {
         for (int row = 0; row < add->tableView()->numberOfRowsInSection(0); ++row) {
-            if (add->entryAtRow(row)->school.IndexID == indexID)
+            if (add->entryAtRow(row)->school->IndexID == indexID)
                 return row;
         }
         return -1;

@@ -3,6 +3,7 @@
 #include "headlines/HeadlinesFixture.h"
 
 #include "app/chrome/ZYScreenOpeners.h"
+#include "data/ZYDataController.h"
 #include "kit/automation/Driver.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/AlertView.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QtTest>
+#include <cmath>
 
 using namespace kit::ui;
 
@@ -46,6 +48,15 @@ QString valueOf(const QList<ZYSchoolFact>& facts, const QString& key)
         if (f.key == key)
             return f.value;
     return QStringLiteral("<absent>");
+}
+
+// Rows as "key: value", in order.
+QStringList shownRows(const QList<ZYSchoolFact>& facts)
+{
+    QStringList out;
+    for (const ZYSchoolFact& f : facts)
+        out << f.key + QStringLiteral(": ") + f.value;
+    return out;
 }
 
 } // namespace
@@ -149,7 +160,111 @@ private slots:
         s.coord_longitude = longitude;
         ZYSchoolOverviewViewController overview(s);
         QCOMPARE(overview.sections().contains(ZYSchoolOverviewViewController::SectionMap), map);
-        QCOMPARE(overview.sections().size(), map ? 3 : 2);
+        QCOMPARE(overview.sections().size(), map ? 4 : 3);
+    }
+
+    void datedFacts_data()
+    {
+        QTest::addColumn<int>("tuition");
+        QTest::addColumn<QString>("year"); // "": the catalogue records none
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("shown"); // "<absent>": no row
+        QTest::newRow("tuition dated") << 53450 << "2020-21" << "学费" << "53450美元/年（2020-21）";
+        QTest::newRow("tuition undated") << 53450 << "" << "学费" << "53450";
+        QTest::newRow("no tuition, though dated") << 0 << "2020-21" << "学费" << "<absent>";
+        QTest::newRow("living dated") << 53450 << "2013-14" << "生活费" << "17658美元/年（2013-14）";
+        QTest::newRow("living undated") << 53450 << "" << "生活费" << "17658美元/年";
+        QTest::newRow("SAT dated") << 53450 << "2019-20" << "SAT要求" << "平均1550分（2019-20）";
+        QTest::newRow("rate dated") << 53450 << "2019-20" << "学校录取率" << "7.3%（2019-20）";
+        QTest::newRow("rate undated") << 53450 << "" << "学校录取率" << "7.3%";
+    }
+    void datedFacts()
+    {
+        QFETCH(int, tuition);
+        QFETCH(QString, year);
+        QFETCH(QString, key);
+        QFETCH(QString, shown);
+        ZYSchool s = baseSchool();
+        s.tuition = tuition;
+        s.Life_Fear = QStringLiteral("17658美元/年");
+        s.sat = QStringLiteral("平均1550分");
+        s.admission_rate = QStringLiteral("0.073");
+        ZYSchoolFigures f = ZYSchoolFigures::fromSchool(s);
+        for (ZYDatedFigure* d : {&f.tuition, &f.livingCost, &f.satAverage, &f.admissionRate}) {
+            d->year = year;
+            d->source = year.isEmpty() ? QString() : QStringLiteral("IPEDS 2013");
+        }
+        QCOMPARE(valueOf(ZYSchoolOverviewViewController::factsForSchool(s, f), key), shown);
+    }
+
+    void costSection_data()
+    {
+        const double none = std::nan("");
+        QTest::addColumn<double>("tuition");
+        QTest::addColumn<double>("living");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("both") << 53450.0 << 17658.0
+                              << QStringList{"学费及杂费: 53450美元（2020-21）\u2028约374150元",
+                                             "校内生活费: 17658美元（2013-14）\u2028约123606元", "合计: 71108美元\u2028约497756元"};
+        QTest::newRow("no living costs") << 33502.0 << none
+                                         << QStringList{"学费及杂费: 33502美元（2020-21）\u2028约234514元", "校内生活费: 暂无数据",
+                                                        "合计: 暂无数据"};
+        QTest::newRow("no tuition") << none << 9855.0
+                                    << QStringList{"学费及杂费: 暂无数据", "校内生活费: 9855美元（2013-14）\u2028约68985元",
+                                                   "合计: 暂无数据"};
+        QTest::newRow("neither") << none << none
+                                 << QStringList{"学费及杂费: 暂无数据", "校内生活费: 暂无数据", "合计: 暂无数据"};
+    }
+    void costSection()
+    {
+        QFETCH(double, tuition);
+        QFETCH(double, living);
+        m_service.home->writeUserSettings(
+            QJsonObject{{QStringLiteral("usdToCnyRate"), 7.0}, {QStringLiteral("usdToCnyRateDate"), QStringLiteral("2026-12")}});
+        ZYSchoolFigures f;
+        f.school = baseSchool();
+        if (!std::isnan(tuition))
+            f.tuition = ZYDatedFigure{tuition, QStringLiteral("2020-21"), QStringLiteral("College Scorecard 2022")};
+        if (!std::isnan(living))
+            f.livingCost = ZYDatedFigure{living, QStringLiteral("2013-14"), QStringLiteral("IPEDS 2013")};
+        ZYSchoolOverviewViewController overview(f);
+        QTEST(shownRows(overview.costContent()), "rows");
+        // Right below the facts, titled, with the rate it used under it.
+        const int section = int(overview.sections().indexOf(ZYSchoolOverviewViewController::SectionCost));
+        QCOMPARE(section, 1);
+        QCOMPARE(overview.tableViewNumberOfRowsInSection(nullptr, section), 3);
+        QCOMPARE(overview.tableViewTitleForHeaderInSection(nullptr, section), QStringLiteral("留学费用估算"));
+        QCOMPARE(overview.tableViewTitleForFooterInSection(nullptr, section),
+                 QStringLiteral("按 2026年12月 汇率 1美元≈7.0人民币"));
+        QVERIFY(overview.tableViewTitleForFooterInSection(nullptr, 0).isEmpty());
+    }
+
+    void costSectionFollowsTheRateSetting()
+    {
+        m_service.home->writeUserSettings(QJsonObject{{QStringLiteral("usdToCnyRate"), 7.18},
+                                                      {QStringLiteral("usdToCnyRateDate"), QStringLiteral("2027-01")}});
+        ZYSchoolFigures f;
+        f.school = baseSchool();
+        f.tuition.value = 1000;
+        f.livingCost.value = 500;
+        ZYSchoolOverviewViewController overview(f);
+        QCOMPARE(shownRows(overview.costContent()),
+                 (QStringList{"学费及杂费: 1000美元\u2028约7180元", "校内生活费: 500美元\u2028约3590元", "合计: 1500美元\u2028约10770元"}));
+        QCOMPARE(overview.tableViewTitleForFooterInSection(nullptr, 1), QStringLiteral("按 2027年1月 汇率 1美元≈7.18人民币"));
+    }
+
+    void overviewDatesTheCatalogueFigures()
+    {
+        // Ohio State in the shipped catalogue: a public university's out-of-state tuition.
+        const ZYSchool ohio = ZYDataController::sharedDataController().getSchoolWithIndexID(204796);
+        QCOMPARE(ohio.IndexID, 204796);
+        ZYSchoolOverviewViewController* overview = showOverview(ohio);
+        QVERIFY(overview);
+        QCOMPARE(valueOf(overview->sectionOneContent(), QStringLiteral("学费")), QStringLiteral("33502美元/年（2020-21）"));
+        QCOMPARE(valueOf(overview->sectionOneContent(), QStringLiteral("学校录取率")), QStringLiteral("68.5%（2019-20）"));
+        QCOMPARE(overview->costContent().first().value, QStringLiteral("33502美元（2020-21）\u2028约%1元")
+                                                            .arg(ZYExchangeRate::fromSettings().toYuan(33502)));
+        QVERIFY(overview->studyCost().total.known);
     }
 
     void introRowFitsItsText()
