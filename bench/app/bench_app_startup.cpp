@@ -27,6 +27,9 @@ struct Run {
     double wallMs = 0;
     double homeKb = -1;
     double webKb = -1;
+    // The app with the web engine's processes, proportionally (shared pages split).
+    double homePssKb = -1, webPssKb = -1, backPssKb = -1;
+    double webProcesses = -1, backProcesses = -1;
 };
 
 double field(const QByteArray& out, const char* key)
@@ -67,6 +70,11 @@ bool spawn(const QString& program, const QStringList& arguments, bool memory, Ru
     const QByteArray out = p.readAllStandardOutput();
     run->homeKb = field(out, "resident-home-kb");
     run->webKb = field(out, "resident-web-kb");
+    run->homePssKb = field(out, "pss-home-kb");
+    run->webPssKb = field(out, "pss-web-kb");
+    run->backPssKb = field(out, "pss-back-home-kb");
+    run->webProcesses = field(out, "processes-web");
+    run->backProcesses = field(out, "processes-back-home");
     return p.exitCode() == 0 && field(out, "first-paint-ms") >= 0;
 }
 
@@ -114,10 +122,13 @@ void BM_StartUpRound(benchmark::State& state)
 }
 BENCHMARK(BM_StartUpRound)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
-// Resident memory, the median of three launches each.
+// Memory, the median of three launches each: resident on the home screen against the bare window;
+// resident after a first web view (the main process only); and the proportional memory of the
+// app with the web engine's processes on the home screen, after a first article, and back home
+// once the last web view has gone.
 void reportMemory()
 {
-    std::vector<double> bare, home, web;
+    std::vector<double> bare, home, web, homePss, webPss, backPss, webProcs, backProcs;
     for (int i = 0; i < 3; ++i) {
         Run b, a;
         if (spawn(QStringLiteral(PLENX_BARE_WINDOW_EXECUTABLE), {}, true, &b) && b.homeKb > 0)
@@ -125,10 +136,21 @@ void reportMemory()
         if (spawn(QStringLiteral(PLENX_EXECUTABLE), {}, true, &a) && a.homeKb > 0 && a.webKb > 0) {
             home.push_back(a.homeKb / 1024);
             web.push_back(a.webKb / 1024);
+            if (a.homePssKb > 0 && a.webPssKb > 0 && a.backPssKb > 0) {
+                homePss.push_back(a.homePssKb / 1024);
+                webPss.push_back(a.webPssKb / 1024);
+                backPss.push_back(a.backPssKb / 1024);
+                webProcs.push_back(a.webProcesses);
+                backProcs.push_back(a.backProcesses);
+            }
         }
     }
     bench::printRatio("app.homeResidentVsBareWindow", median(home), median(bare), 0, "MB");
     bench::printRatio("app.residentAfterFirstWebViewVsHome", median(web), median(home), 0, "MB");
+    bench::printRatio("app.pssWithEngineAfterFirstArticleVsHome", median(webPss), median(homePss), 0, "MB");
+    bench::printRatio("app.pssWithEngineBackHomeVsHome", median(backPss), median(homePss), 0, "MB");
+    std::printf("engine processes: %.0f with the article, %.0f back home (the app's own included)\n",
+                median(webProcs), median(backProcs));
 }
 
 } // namespace

@@ -40,7 +40,9 @@ ZYAppDelegate* g_delegate = nullptr;
 
 // For the start-up benchmark: ends the process once the window has drawn its first frame,
 // printing the milliseconds since the entry. With PLENX_REPORT_MEMORY set it also prints the
-// resident memory on the home screen, then again once a first web view has shown a page.
+// memory on the home screen, once a first web view has shown a page, and once that view has gone
+// again: the process's resident memory, and the proportional memory of it and the web engine's
+// processes together.
 class FirstPaintProbe : public QObject {
 public:
     FirstPaintProbe(QElapsedTimer started, kit::ui::Window* window) : m_started(started), m_window(window) {}
@@ -54,13 +56,18 @@ protected:
                 std::printf("first-paint-ms %lld\n", static_cast<long long>(m_started.elapsed()));
                 if (qEnvironmentVariableIsEmpty("PLENX_REPORT_MEMORY") || !m_window)
                     finish();
-                std::printf("resident-home-kb %lld\n", kit::residentKilobytes());
+                printMemory("home");
                 std::fflush(stdout);
                 auto* web = new kit::WebView(m_window->rect(), m_window);
                 web->configureForArticle();
-                connect(web, &kit::WebView::didFinishLoad, this, [] {
-                    std::printf("resident-web-kb %lld\n", kit::residentKilobytes());
-                    finish();
+                connect(web, &kit::WebView::didFinishLoad, this, [this, web] {
+                    printMemory("web");
+                    // Back home: the last web view goes, and with it the engine's renderer.
+                    web->deleteLater();
+                    QTimer::singleShot(kBackHomeSettleMs, this, [] {
+                        printMemory("back-home");
+                        finish();
+                    });
                 });
                 connect(web, &kit::WebView::didFailLoad, this, [] { finish(); });
                 web->show();
@@ -72,6 +79,17 @@ protected:
     }
 
 private:
+    // Long enough for the engine to end a renderer no page uses any more.
+    static constexpr int kBackHomeSettleMs = 1500;
+
+    static void printMemory(const char* where)
+    {
+        int processes = 0;
+        const long long pss = kit::proportionalKilobytesWithDescendants(&processes);
+        std::printf("resident-%s-kb %lld\npss-%s-kb %lld\nprocesses-%s %d\n", where, kit::residentKilobytes(), where,
+                    pss, where, processes);
+    }
+
     [[noreturn]] static void finish()
     {
         std::fflush(stdout);
