@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 
 using namespace settings_test;
 using namespace kit::ui;
@@ -301,6 +302,25 @@ private slots:
                          table->cellForRowAtIndexPath({0, ZYSettingTableViewController::NotificationRow})->textLabel()->frame().left());
         }
         QCOMPARE(servedTheDatabaseRow.size(), 2); // the case did see the cells change rows
+    }
+
+    // The same in processes of ten other hash seeds, which order whatever the screen hashes.
+    void rowsKeepTheirLayoutUnderOtherHashSeeds()
+    {
+        if (qEnvironmentVariableIsSet("PLENX_TEST_HASH_SEED_CHILD"))
+            QSKIP("run by the parent process");
+        for (int seed = 1; seed <= 10; ++seed) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_HASH_SEED"), QString::number(seed));
+            env.insert(QStringLiteral("PLENX_TEST_HASH_SEED_CHILD"), QStringLiteral("1"));
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("rowsKeepTheirLayoutAcrossReloads")});
+            QVERIFY(child.waitForFinished(60000));
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                     qPrintable(QStringLiteral("seed %1:\n").arg(seed) + QString::fromUtf8(child.readAll())));
+        }
     }
 
     void rowsOpenTheirScreens()
