@@ -157,13 +157,13 @@ void tst_SchoolComparison::rowsMarkAndDate()
 {
     ZYComparedSchool a, b, c;
     a.school.S_Name = QStringLiteral("甲");
-    a.rank = {3, QStringLiteral("2025")};
-    a.admissionRate = {0.058, QStringLiteral("2019-20")};
-    a.tuition = {53450, QStringLiteral("2020-21")};
+    a.rank = {3, QStringLiteral("2025"), QString()};
+    a.admissionRate = {0.058, QStringLiteral("2019-20"), QString()};
+    a.tuition = {53450, QStringLiteral("2020-21"), QString()};
     a.school.state = QStringLiteral("马萨诸塞州");
-    b.rank = {2, QStringLiteral("2025")};
-    b.admissionRate = {0.2, QStringLiteral("2019-20")};
-    b.tuition = {60000, QString()};
+    b.rank = {2, QStringLiteral("2025"), QString()};
+    b.admissionRate = {0.2, QStringLiteral("2019-20"), QString()};
+    b.tuition = {60000, QString(), QString()};
     c.rank = {};
     const QList<ZYComparisonRow> rows = ZYSchoolComparison::rows({a, b, c});
     auto row = [&](const QString& title) {
