@@ -6,6 +6,7 @@
 #include "kit/ui/RemoteImageView.h"
 #include "kit/ui/Text.h"
 #include "kit/ui/Transition.h"
+#include "app/chrome/AdjustFontSize.h"
 #include "schools/search/ZYSchoolLogo.h"
 
 #include <QMouseEvent>
@@ -35,6 +36,19 @@ QFont yearFont() { return Font::systemFontOfSize(10); }
 QFont titleFont() { return Font::systemFontOfSize(12); }
 QFont chineseFont() { return Font::boldSystemFontOfSize(13); }
 QFont englishFont() { return Font::systemFontOfSize(10); }
+
+// The font at the largest size, down to 8 points, at which no word of the text is wider than the
+// column: "Cambridge" or "Massachusetts" shrinks a little instead of breaking inside the word.
+QFont fitted(QFont font, const QString& text, double width)
+{
+    if (text.isEmpty() || width <= 0)
+        return font;
+    // The kit's fonts carry their size in pixels, a pixel a point.
+    const int points = qRound(std::max(8.0, fontSizeWithFontConstrainedToSize(text, font, QSizeF(width, 1e6))));
+    if (font.pixelSize() > points)
+        font.setPixelSize(points);
+    return font;
+}
 
 double textHeight(const QString& text, const QFont& font, double width)
 {
@@ -163,7 +177,6 @@ void ZYSchoolCompareTableView::fill()
             const ZYComparisonCell& data = m_rows.at(r).cells.value(col);
             Cell& cell = c.cells[r];
             cell.back->setBackgroundColor(data.best ? bestBackground() : QColor(Qt::transparent));
-            cell.value->setFont(valueFont(data.best, valuePoints(columnWidth())));
             cell.value->setTextColor(data.best ? kBestText : QColor(0x33, 0x33, 0x33));
             const CellLines lines = cellLines(data);
             cell.value->setText(lines.main);
@@ -187,7 +200,7 @@ void ZYSchoolCompareTableView::relayout()
     double names = 0;
     for (const Column& c : std::as_const(m_columns))
         names = std::max(names, textHeight(c.chinese->text(), chineseFont(), inner) + 2
-                                    + textHeight(c.english->text(), englishFont(), inner));
+                                    + textHeight(c.english->text(), fitted(englishFont(), c.english->text(), inner), inner));
     m_headerHeight = m_columns.isEmpty() ? 0 : 8 + kLogoHeight + 4 + names + 8;
 
     m_rowTops.clear();
@@ -197,7 +210,7 @@ void ZYSchoolCompareTableView::relayout()
         double h = textHeight(m_rows.at(r).title, titleFont(), kTitleWidth - 2 * kPad - 2);
         for (const ZYComparisonCell& cell : m_rows.at(r).cells) {
             const CellLines lines = cellLines(cell);
-            h = std::max(h, textHeight(lines.main, valueFont(cell.best, valuePoints(w)), inner)
+            h = std::max(h, textHeight(lines.main, fitted(valueFont(cell.best, valuePoints(w)), lines.main, inner), inner)
                                 + textHeight(lines.under, yearFont(), inner));
         }
         h += 2 * kCellPadV;
@@ -214,8 +227,9 @@ void ZYSchoolCompareTableView::relayout()
         c.logo->setFrame(QRectF(kPad, 8, inner, kLogoHeight));
         const double cnH = textHeight(c.chinese->text(), chineseFont(), inner);
         c.chinese->setFrame(QRectF(kPad, 8 + kLogoHeight + 4, inner, cnH));
-        c.english->setFrame(
-            QRectF(kPad, 8 + kLogoHeight + 4 + cnH + 2, inner, textHeight(c.english->text(), englishFont(), inner)));
+        const QFont english = fitted(englishFont(), c.english->text(), inner);
+        c.english->setFont(english);
+        c.english->setFrame(QRectF(kPad, 8 + kLogoHeight + 4 + cnH + 2, inner, textHeight(c.english->text(), english, inner)));
         c.remove->setFrame(QRectF(0, 0, kRemoveSize, kRemoveSize));
         c.remove->setHidden(!m_managing);
         c.remove->raise();
@@ -230,8 +244,9 @@ void ZYSchoolCompareTableView::relayout()
             cell.back->setFrame(QRectF(1, m_rowTops.at(r) + 1, w - 1, h - 1));
             const ZYComparisonCell& data = m_rows.at(r).cells.value(col);
             const CellLines lines = cellLines(data);
-            cell.value->setFont(valueFont(data.best, valuePoints(w)));
-            const double vh = textHeight(lines.main, valueFont(data.best, valuePoints(w)), inner);
+            const QFont valueFontFitted = fitted(valueFont(data.best, valuePoints(w)), lines.main, inner);
+            cell.value->setFont(valueFontFitted);
+            const double vh = textHeight(lines.main, valueFontFitted, inner);
             const double yh = textHeight(lines.under, yearFont(), inner);
             const double top = (h - 1 - vh - yh) / 2;
             cell.value->setFrame(QRectF(kPad - 1, top, inner, vh));

@@ -84,6 +84,7 @@ private slots:
     void fifthAsksWhichToDrop_data();
     void fifthAsksWhichToDrop();
     void swipeTakesTheColumnAway();
+    void fourColumnsBreakNoWordInside();
     void manageModeRemovesToTheEmptyState();
     void touchOnANameOpensTheDetail();
     void sharesPictureAndText();
@@ -201,6 +202,31 @@ void tst_SchoolCompare::swipeTakesTheColumnAway()
     const QRectF cell = table->cellRect(2, 0);
     QVERIFY(m_driver.drag(inWindow(table, cell.center()), inWindow(table, cell.center() + QPointF(10, -120))));
     QCOMPARE(table->columnCount(), 2);
+}
+
+// Four narrow columns: an English word ("Cambridge", "Massachusetts") shrinks to its column
+// rather than breaking inside itself.
+void tst_SchoolCompare::fourColumnsBreakNoWordInside()
+{
+    ZYSchoolCompareViewController* screen = showCompare({kHarvard, kPrinceton, kMIT, kOhioState});
+    QVERIFY(screen);
+    ZYSchoolCompareTableView* table = screen->table();
+    QCOMPARE(table->columnCount(), 4);
+    static const QRegularExpression latinWord(QStringLiteral("^[A-Za-z]+$"));
+    int checked = 0;
+    for (Label* label : table->findChildren<Label*>()) {
+        if (!label->isVisibleTo(table) || label->text().isEmpty())
+            continue;
+        const QFontMetricsF metrics(label->font());
+        for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (!latinWord.match(word).hasMatch())
+                continue;
+            ++checked;
+            QVERIFY2(metrics.horizontalAdvance(word) <= label->frame().width() + 0.5,
+                     qPrintable(QStringLiteral("%1 in %2 points").arg(word).arg(label->frame().width())));
+        }
+    }
+    QVERIFY(checked > 0);
 }
 
 void tst_SchoolCompare::manageModeRemovesToTheEmptyState()
