@@ -94,6 +94,8 @@ QString LaunchArguments::usage()
         "  PLENX_RESOURCE_DIR           another resource folder than <bin>/../share/plenx\n"
         "  PLENX_MAP_TILE_URL           the map's tile address template ({z}/{x}/{y}; empty: no tiles)\n"
         "  PLENX_MAP_TILE_ATTRIBUTION   the credit shown for those tiles\n"
+        "  PLENX_CREDENTIAL_STORE       memory: a --script run keeps account bindings in memory, not in\n"
+        "                               the system keychain\n"
         "  QT_SCALE_FACTOR              as --scale\n"
         "\n"
         "Exit status: 0 on success, 1 when a tour step or script line failed, 2 for a wrong command line.\n");
