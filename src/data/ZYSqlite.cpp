@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QSaveFile>
 #include <sqlite3.h>
@@ -127,16 +129,41 @@ void bindText(SQLite::Statement& statement, int index, const QString& value)
         statement.bind(index, value.toStdString());
 }
 
-static void bindAll(SQLite::Statement& statement, std::initializer_list<QString> params)
+void Param::bind(SQLite::Statement& statement, int index) const
 {
-    int i = 1;
-    for (const QString& p : params)
-        bindText(statement, i++, p);
+    if (m_isInteger)
+        statement.bind(index, static_cast<int64_t>(m_integer));
+    else
+        bindText(statement, index, m_text);
 }
 
-QList<qint32> readIntegers(SQLite::Database& db, const QString& sql, const char* column)
+void bindAll(SQLite::Statement& statement, Params params)
+{
+    int i = 1;
+    for (const Param& p : params)
+        p.bind(statement, i++);
+}
+
+QString jsonArray(const QList<qint32>& values)
+{
+    QJsonArray array;
+    for (qint32 v : values)
+        array.append(v);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QString jsonArray(const QStringList& values)
+{
+    QJsonArray array;
+    for (const QString& v : values)
+        array.append(v);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QList<qint32> readIntegers(SQLite::Database& db, const QString& sql, const char* column, Params params)
 {
     SQLite::Statement q(db, sql.toStdString());
+    bindAll(q, params);
     const Columns cols(q);
     const int c = cols[column];
     QList<qint32> out;
@@ -145,8 +172,7 @@ QList<qint32> readIntegers(SQLite::Database& db, const QString& sql, const char*
     return out;
 }
 
-QList<QString> readTexts(SQLite::Database& db, const QString& sql, const char* column,
-                         std::initializer_list<QString> params)
+QList<QString> readTexts(SQLite::Database& db, const QString& sql, const char* column, Params params)
 {
     SQLite::Statement q(db, sql.toStdString());
     bindAll(q, params);
@@ -161,16 +187,22 @@ QList<QString> readTexts(SQLite::Database& db, const QString& sql, const char* c
     return out;
 }
 
-bool hasRow(SQLite::Database& db, const QString& sql, std::initializer_list<QString> params)
+bool hasRow(SQLite::Database& db, const QString& sql, Params params)
 {
     SQLite::Statement q(db, sql.toStdString());
     bindAll(q, params);
     return q.executeStep();
 }
 
-void execute(SQLite::Database& db, const QString& sql)
+void execute(SQLite::Database& db, const QString& sql, Params params)
 {
-    db.exec(sql.toStdString());
+    if (params.size() == 0) {
+        db.exec(sql.toStdString());
+        return;
+    }
+    SQLite::Statement q(db, sql.toStdString());
+    bindAll(q, params);
+    q.exec();
 }
 
 } // namespace zydata
