@@ -14,33 +14,50 @@ namespace zydata {
 namespace {
 
 QMutex g_traceLock;
-std::shared_ptr<StatementTrace> g_trace;
+// One of the two is set, or none.
+struct Traces {
+    StatementTrace plain;
+    ExpandedStatementTrace expanded;
+};
+std::shared_ptr<const Traces> g_trace;
 
-std::shared_ptr<StatementTrace> currentTrace()
+std::shared_ptr<const Traces> currentTrace()
 {
     QMutexLocker lock(&g_traceLock);
     return g_trace;
 }
 
-int traceStatement(unsigned type, void*, void*, void* x)
+int traceStatement(unsigned type, void*, void* p, void* x)
 {
     if (type != SQLITE_TRACE_STMT || !x)
         return 0;
     const char* sql = static_cast<const char*>(x);
     if (sql[0] == '-' && sql[1] == '-')
         return 0; // a trigger's body starting, not a statement of ours
-    if (const auto trace = currentTrace())
-        (*trace)(QString::fromUtf8(sql));
+    const auto trace = currentTrace();
+    if (!trace)
+        return 0;
+    if (trace->plain)
+        trace->plain(QString::fromUtf8(sql));
+    if (trace->expanded) {
+        char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+        trace->expanded(QString::fromUtf8(sql), QString::fromUtf8(expanded ? expanded : sql));
+        sqlite3_free(expanded);
+    }
     return 0;
+}
+
+void setTraces(Traces traces)
+{
+    QMutexLocker lock(&g_traceLock);
+    g_trace = traces.plain || traces.expanded ? std::make_shared<const Traces>(std::move(traces)) : nullptr;
 }
 
 } // namespace
 
-void setStatementTrace(StatementTrace trace)
-{
-    QMutexLocker lock(&g_traceLock);
-    g_trace = trace ? std::make_shared<StatementTrace>(std::move(trace)) : nullptr;
-}
+void setStatementTrace(StatementTrace trace) { setTraces({std::move(trace), {}}); }
+
+void setExpandedStatementTrace(ExpandedStatementTrace trace) { setTraces({{}, std::move(trace)}); }
 
 std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode)
 {

@@ -28,6 +28,11 @@ std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mod
 // costs nothing. Applies to connections opened after it is set.
 using StatementTrace = std::function<void(const QString& sql)>;
 void setStatementTrace(StatementTrace trace);
+// The same, with each statement also as it ran, its bound values written in as SQL literals:
+// for benchmarks that replay a store's work on a bare connection. Never for logs (values may be
+// the user's). Setting either trace replaces the other.
+using ExpandedStatementTrace = std::function<void(const QString& sql, const QString& expanded)>;
+void setExpandedStatementTrace(ExpandedStatementTrace trace);
 
 // Copies source over destination through a temporary file in the destination's folder and a
 // rename; true only when the complete copy is in place.
