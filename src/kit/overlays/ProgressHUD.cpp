@@ -1,5 +1,6 @@
 #include "kit/overlays/ProgressHUD.h"
 
+#include "kit/platform/HttpRequest.h"
 #include "kit/platform/ServiceProbe.h"
 
 #include "kit/overlays/OverlayStyle.h"
@@ -199,7 +200,7 @@ ProgressHUD* ProgressHUD::showNotice(QWidget* view, const QString& imageName, co
     auto* hud = new ProgressHUD(view);
     hud->setRemoveFromSuperViewOnHide(true);
     // A missing picture still leaves the text readable.
-    if (!hud->setCustomImageNamed(imageName))
+    if (imageName.isEmpty() || !hud->setCustomImageNamed(imageName))
         hud->setMode(Mode::Text);
     hud->setLabelText(text);
     hud->setDetailsLabelText(detailText);
@@ -210,23 +211,22 @@ ProgressHUD* ProgressHUD::showNotice(QWidget* view, const QString& imageName, co
 
 ProgressHUD* ProgressHUD::showTextNotice(QWidget* view, const QString& text, double seconds, const QString& detailText)
 {
-    if (!view)
-        return nullptr;
-    auto* hud = new ProgressHUD(view);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->setMode(Mode::Text);
-    hud->setLabelText(text);
-    hud->setDetailsLabelText(detailText);
-    hud->show(true);
-    hud->hideAfterDelay(true, seconds);
-    return hud;
+    return showNotice(view, QString(), text, seconds, detailText);
 }
 
 ProgressHUD* ProgressHUD::showNetworkFailureNotice(QWidget* view)
 {
+    return showRequestFailureNotice(view, nullptr);
+}
+
+ProgressHUD* ProgressHUD::showRequestFailureNotice(QWidget* view, const HttpRequest* request, double seconds)
+{
+    // An answer past the size limit came through the network fine: blaming it would mislead.
+    if (request && request->tooLarge())
+        return showNotice(view, QStringLiteral("operation_fail.png"), QStringLiteral("内容过大，无法显示"), seconds);
     // When the content service is the local one and it is not running, the notice says so.
-    return showNotice(view, QStringLiteral("operation_fail.png"), QStringLiteral("请检查您的网络是否正常"),
-                      kNetworkFailureNoticeSeconds, ServiceProbe::contentServiceNotice());
+    return showNotice(view, QStringLiteral("operation_fail.png"), QStringLiteral("请检查您的网络是否正常"), seconds,
+                      ServiceProbe::contentServiceNotice());
 }
 
 void ProgressHUD::setMode(Mode mode)
