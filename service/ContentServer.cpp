@@ -40,6 +40,7 @@ constexpr int kMaxPageSize = 200;
 constexpr int kMaxDelayMs = 120000;
 // Every body the service takes, forms included.
 constexpr int kMaxBodyBytes = 1 << 20;
+constexpr int kMaxPadBytes = 64 << 20;
 
 const QStringList& verbs()
 {
@@ -297,7 +298,8 @@ bool ContentServer::Impl::applyFault(const QString& key, const httplib::Request&
     }
     if (fault.replaceBody) {
         res.status = 200;
-        res.set_content(fault.body.constData(), size_t(fault.body.size()), kJsonType);
+        const QByteArray body = QByteArray(fault.padBytes, ' ') + fault.body;
+        res.set_content(body.constData(), size_t(body.size()), kJsonType);
         return true;
     }
     return false;
@@ -890,7 +892,8 @@ QJsonObject faultToJson(const Fault& f)
                        {QStringLiteral("body"), QString::fromUtf8(f.body)},
                        {QStringLiteral("replaceBody"), f.replaceBody},
                        {QStringLiteral("delayMs"), f.delayMs},
-                       {QStringLiteral("dropConnection"), f.dropConnection}};
+                       {QStringLiteral("dropConnection"), f.dropConnection},
+                       {QStringLiteral("padBytes"), f.padBytes}};
 }
 
 } // namespace
@@ -996,8 +999,10 @@ void ContentServer::Impl::adminRoutes()
         f.replaceBody = body.value(QStringLiteral("replaceBody")).toBool(body.contains(QStringLiteral("body")));
         f.delayMs = body.value(QStringLiteral("delayMs")).toInt(0);
         f.dropConnection = body.value(QStringLiteral("dropConnection")).toBool(false);
-        if ((f.status != 0 && (f.status < 100 || f.status > 599)) || f.delayMs < 0 || f.delayMs > kMaxDelayMs) {
-            sendError(res, 400, QStringLiteral("status must be 100-599, delayMs 0-120000"));
+        f.padBytes = body.value(QStringLiteral("padBytes")).toInt(0);
+        if ((f.status != 0 && (f.status < 100 || f.status > 599)) || f.delayMs < 0 || f.delayMs > kMaxDelayMs
+            || f.padBytes < 0 || f.padBytes > kMaxPadBytes) {
+            sendError(res, 400, QStringLiteral("status must be 100-599, delayMs 0-120000, padBytes 0-%1").arg(kMaxPadBytes));
             return;
         }
         std::lock_guard lock(stateMutex);

@@ -18,6 +18,7 @@ struct Fault {
     bool replaceBody = false;   // true: send body instead of the real answer, with status 200 unless status is set
     int delayMs = 0;            // hold the answer this long first
     bool dropConnection = false;// close the connection without answering
+    int padBytes = 0;           // with replaceBody: this many spaces before the body (still JSON), to pass a client's size limit
 };
 
 // The local content service: the eight verbs at /apimobile_plenx/index.php?action=service&ssact=...

@@ -30,7 +30,7 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr double kFrameUs = 1e6 / 60;
 const QList<qint32> kFour{166027, 166683, 204796, 243744}; // Harvard, MIT, Ohio State, Stanford
 
-QStringList g_statements; // what one reload runs, as the store prepared it
+QStringList g_statements; // what one reload runs, with the values the store bound written in
 
 void BM_CompareReload(benchmark::State& state)
 {
@@ -45,7 +45,7 @@ void BM_CompareReload(benchmark::State& state)
     }
 }
 
-// The same statements with the same keys, every column of every row read.
+// The same statements with the same values, every column of every row read.
 void BM_BareCompareQuery(benchmark::State& state)
 {
     const QByteArray path = QFile::encodeName(ZYDataController::databasePath());
@@ -57,9 +57,6 @@ void BM_BareCompareQuery(benchmark::State& state)
             sqlite3_stmt* q = nullptr;
             const QByteArray text = sql.toUtf8();
             bench::check(sqlite3_prepare_v2(db, text.constData(), int(text.size()), &q, nullptr), db);
-            const int params = sqlite3_bind_parameter_count(q);
-            for (int i = 0; i < params && i < kFour.size(); ++i)
-                sqlite3_bind_int(q, i + 1, kFour.at(i));
             QStringList row;
             while (sqlite3_step(q) == SQLITE_ROW) {
                 row.clear();
@@ -117,9 +114,9 @@ int main(int argc, char** argv)
         return 1;
     }
     (void)ZYDataController::sharedDataController(); // installs the catalogue
-    zydata::setStatementTrace([](const QString& sql) { g_statements << sql; });
+    zydata::setExpandedStatementTrace([](const QString&, const QString& expanded) { g_statements << expanded; });
     (void)ZYSchoolComparison::load(kFour);
-    zydata::setStatementTrace(nullptr);
+    zydata::setExpandedStatementTrace(nullptr);
     std::printf("one reload runs %lld statements\n", static_cast<long long>(g_statements.size()));
 
     benchmark::Initialize(&argc, argv);

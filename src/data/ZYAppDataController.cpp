@@ -21,9 +21,6 @@ std::unique_ptr<ZYAppDataController> g_instance;
 const QString kReadTop = QStringLiteral("read_top");
 const QString kMarkedTop = QStringLiteral("marked_top");
 const QString kMarkedImage = QStringLiteral("marked_image");
-constexpr const char* kMarkedSchool = "marked_school";
-constexpr const char* kMarkedSpeciality = "marked_speciality";
-constexpr const char* kSubscribedSchool = "subscribed_school";
 
 constexpr int kReadTopsKept = 200;
 
@@ -107,7 +104,7 @@ void ZYAppDataController::checkAndCreateDatabase()
 
 bool ZYAppDataController::isTopRead(const ZYTop& top)
 {
-    return hasIndexID("read_top", top.indexID);
+    return hasIndexID(Table::ReadTop, top.indexID);
 }
 
 void ZYAppDataController::setTopRead(const ZYTop& top)
@@ -123,13 +120,10 @@ void ZYAppDataController::refreshTopsRead()
 {
     zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [&](SQLite::Database& db) {
         const QList<qint32> dates = zydata::readIntegers(
-            db,
-            QStringLiteral("select publishDate from %1 order by publishDate desc limit %2")
-                .arg(kReadTop, zydata::intText(kReadTopsKept)),
-            "publishDate");
+            db, QStringLiteral("select publishDate from %1 order by publishDate desc limit ?").arg(kReadTop),
+            "publishDate", {kReadTopsKept});
         if (dates.size() == kReadTopsKept)
-            zydata::execute(db, QStringLiteral("delete from %1 where publishDate < %2")
-                                    .arg(kReadTop, zydata::intText(dates.last())));
+            zydata::execute(db, QStringLiteral("delete from %1 where publishDate < ?").arg(kReadTop), {dates.last()});
     });
 }
 
@@ -137,7 +131,7 @@ void ZYAppDataController::refreshTopsRead()
 
 bool ZYAppDataController::isTopMarked(const ZYTop& top)
 {
-    return hasIndexID("marked_top", top.indexID);
+    return hasIndexID(Table::MarkedTop, top.indexID);
 }
 
 void ZYAppDataController::setTopMarked(const ZYTop& top, bool marked)
@@ -148,8 +142,7 @@ void ZYAppDataController::setTopMarked(const ZYTop& top, bool marked)
             zydata::bindTop(insert, top);
             insert.exec();
         } else {
-            zydata::execute(db, QStringLiteral("delete from %1 where IndexID = %2")
-                                    .arg(kMarkedTop, zydata::intText(top.indexID)));
+            zydata::execute(db, QStringLiteral("delete from %1 where IndexID = ?").arg(kMarkedTop), {top.indexID});
         }
     });
 }
@@ -231,38 +224,51 @@ void ZYAppDataController::synchronizeWithMarkedImages(const QList<ZYImage>& imag
 
 // --- tables of IndexIDs: saved schools, saved specialities, subscriptions ---
 
-bool ZYAppDataController::hasIndexID(const char* table, qint32 indexID)
+QString ZYAppDataController::tableName(Table table)
 {
-    const QString sql = QStringLiteral("select * from %1 where IndexID = %2")
-                            .arg(QString::fromLatin1(table), zydata::intText(indexID));
-    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, false,
-                              [&](SQLite::Database& db) { return zydata::hasRow(db, sql); });
+    switch (table) {
+    case Table::ReadTop:
+        return kReadTop;
+    case Table::MarkedTop:
+        return kMarkedTop;
+    case Table::MarkedSchool:
+        return QStringLiteral("marked_school");
+    case Table::MarkedSpeciality:
+        return QStringLiteral("marked_speciality");
+    case Table::SubscribedSchool:
+        return QStringLiteral("subscribed_school");
+    }
+    return QString();
 }
 
-void ZYAppDataController::setIndexID(const char* table, qint32 indexID, bool present)
+bool ZYAppDataController::hasIndexID(Table table, qint32 indexID)
 {
-    const QString name = QString::fromLatin1(table);
+    const QString sql = QStringLiteral("select * from %1 where IndexID = ?").arg(tableName(table));
+    return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, false,
+                              [&](SQLite::Database& db) { return zydata::hasRow(db, sql, {indexID}); });
+}
+
+void ZYAppDataController::setIndexID(Table table, qint32 indexID, bool present)
+{
+    const QString name = tableName(table);
     zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [&](SQLite::Database& db) {
-        if (present) {
-            SQLite::Statement insert(db, QStringLiteral("insert into %1 (IndexID) VALUES (?)").arg(name).toStdString());
-            insert.bind(1, indexID);
-            insert.exec();
-        } else {
-            zydata::execute(db, QStringLiteral("delete from %1 where IndexID = %2").arg(name, zydata::intText(indexID)));
-        }
+        if (present)
+            zydata::execute(db, QStringLiteral("insert into %1 (IndexID) VALUES (?)").arg(name), {indexID});
+        else
+            zydata::execute(db, QStringLiteral("delete from %1 where IndexID = ?").arg(name), {indexID});
     });
 }
 
-QList<qint32> ZYAppDataController::allIndexIDs(const char* table)
+QList<qint32> ZYAppDataController::allIndexIDs(Table table)
 {
-    const QString sql = QStringLiteral("select * from %1").arg(QString::fromLatin1(table));
+    const QString sql = QStringLiteral("select * from %1").arg(tableName(table));
     return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, QList<qint32>(),
                               [&](SQLite::Database& db) { return zydata::readIntegers(db, sql, "IndexID"); });
 }
 
-void ZYAppDataController::synchronizeIndexIDs(const char* table, const QList<qint32>& indexIDs)
+void ZYAppDataController::synchronizeIndexIDs(Table table, const QList<qint32>& indexIDs)
 {
-    const QString name = QString::fromLatin1(table);
+    const QString name = tableName(table);
     zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [&](SQLite::Database& db) {
         SQLite::Transaction transaction(db);
         zydata::execute(db, QStringLiteral("delete from %1").arg(name));
@@ -276,31 +282,31 @@ void ZYAppDataController::synchronizeIndexIDs(const char* table, const QList<qin
     });
 }
 
-bool ZYAppDataController::isSchoolMarked(qint32 indexID) { return hasIndexID(kMarkedSchool, indexID); }
-void ZYAppDataController::setSchoolMarked(qint32 indexID, bool marked) { setIndexID(kMarkedSchool, indexID, marked); }
-QList<qint32> ZYAppDataController::allSchoolsMarked() { return allIndexIDs(kMarkedSchool); }
+bool ZYAppDataController::isSchoolMarked(qint32 indexID) { return hasIndexID(Table::MarkedSchool, indexID); }
+void ZYAppDataController::setSchoolMarked(qint32 indexID, bool marked) { setIndexID(Table::MarkedSchool, indexID, marked); }
+QList<qint32> ZYAppDataController::allSchoolsMarked() { return allIndexIDs(Table::MarkedSchool); }
 void ZYAppDataController::synchronizeWithMarkedSchools(const QList<qint32>& indexIDs)
 {
-    synchronizeIndexIDs(kMarkedSchool, indexIDs);
+    synchronizeIndexIDs(Table::MarkedSchool, indexIDs);
 }
 
-bool ZYAppDataController::isSpecialityMarked(qint32 indexID) { return hasIndexID(kMarkedSpeciality, indexID); }
+bool ZYAppDataController::isSpecialityMarked(qint32 indexID) { return hasIndexID(Table::MarkedSpeciality, indexID); }
 void ZYAppDataController::setSpecialityMarked(qint32 indexID, bool marked)
 {
-    setIndexID(kMarkedSpeciality, indexID, marked);
+    setIndexID(Table::MarkedSpeciality, indexID, marked);
 }
-QList<qint32> ZYAppDataController::allSpecialitiesMarked() { return allIndexIDs(kMarkedSpeciality); }
+QList<qint32> ZYAppDataController::allSpecialitiesMarked() { return allIndexIDs(Table::MarkedSpeciality); }
 void ZYAppDataController::synchronizeWithMarkedSpecialities(const QList<qint32>& indexIDs)
 {
-    synchronizeIndexIDs(kMarkedSpeciality, indexIDs);
+    synchronizeIndexIDs(Table::MarkedSpeciality, indexIDs);
 }
 
 void ZYAppDataController::setSchoolSubscribed(qint32 indexID, bool subscribed)
 {
-    setIndexID(kSubscribedSchool, indexID, subscribed);
+    setIndexID(Table::SubscribedSchool, indexID, subscribed);
 }
-bool ZYAppDataController::isSchoolSubscribed(qint32 indexID) { return hasIndexID(kSubscribedSchool, indexID); }
-QList<qint32> ZYAppDataController::allSchoolSubscribed() { return allIndexIDs(kSubscribedSchool); }
+bool ZYAppDataController::isSchoolSubscribed(qint32 indexID) { return hasIndexID(Table::SubscribedSchool, indexID); }
+QList<qint32> ZYAppDataController::allSchoolSubscribed() { return allIndexIDs(Table::SubscribedSchool); }
 
 // --- schools side by side ---
 

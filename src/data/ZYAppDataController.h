@@ -73,11 +73,15 @@ public:
     ZYAppDataController& operator=(const ZYAppDataController&) = delete;
 
 private:
+    // The tables keyed by IndexID. Table names cannot be bound, so they come only from here.
+    enum class Table { ReadTop, MarkedTop, MarkedSchool, MarkedSpeciality, SubscribedSchool };
+    static QString tableName(Table table);
+
     ZYAppDataController();
-    bool hasIndexID(const char* table, qint32 indexID);
-    void setIndexID(const char* table, qint32 indexID, bool present);
-    QList<qint32> allIndexIDs(const char* table);
-    void synchronizeIndexIDs(const char* table, const QList<qint32>& indexIDs);
+    bool hasIndexID(Table table, qint32 indexID);
+    void setIndexID(Table table, qint32 indexID, bool present);
+    QList<qint32> allIndexIDs(Table table);
+    void synchronizeIndexIDs(Table table, const QList<qint32>& indexIDs);
 
     QString m_path;
     kit::SerialExecutor m_dbQueue;

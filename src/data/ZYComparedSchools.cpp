@@ -1,6 +1,7 @@
 #include "data/ZYComparedSchools.h"
 
 #include "data/ZYAppDataController.h"
+#include "data/ZYDataController.h"
 
 namespace {
 
@@ -15,6 +16,15 @@ void store(const QList<qint32>& list) { ZYAppDataController::dataController().sy
 } // namespace
 
 QList<qint32> ZYComparedSchools::indexIDs() { return stored(); }
+
+QList<qint32> ZYComparedSchools::indexIDsInCatalogue()
+{
+    QList<qint32> all = ZYAppDataController::dataController().allSchoolsCompared();
+    const ZYSchoolListSnapshot catalogue = ZYDataController::sharedDataController().schoolList();
+    if (catalogue && catalogue->size() > 0 && all.removeIf([&](qint32 id) { return !catalogue->find(id); }) > 0)
+        store(all);
+    return all.mid(0, kMaxSchools);
+}
 
 bool ZYComparedSchools::contains(qint32 indexID) { return stored().contains(indexID); }
 

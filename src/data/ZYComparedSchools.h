@@ -10,6 +10,10 @@ public:
     enum class AddResult { Added, AlreadyCompared, Full };
 
     static QList<qint32> indexIDs();
+    // indexIDs() as the catalogue has them: a school that the installed catalogue no longer has
+    // leaves the comparison (and user.db), so that it holds no place among the four. The other
+    // rows stay as they are. A catalogue without schools (unreadable) drops nothing.
+    static QList<qint32> indexIDsInCatalogue();
     static bool contains(qint32 indexID);
     // Full changes nothing: the caller asks which school to drop and then calls replace().
     static AddResult add(qint32 indexID);

@@ -61,15 +61,6 @@ struct SchoolColumns {
     }
 };
 
-QString placeholders(qsizetype n)
-{
-    QString s;
-    s.reserve(n * 2);
-    for (qsizetype i = 0; i < n; ++i)
-        s += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return s;
-}
-
 // Which file the path names now: a catalogue replaced by a rename or rewritten in place reads
 // differently. A stat, not a read.
 QString fileIdentity(const QString& path)
@@ -174,13 +165,12 @@ QStringList ZYDataController::getAllSchoolChineseNames()
                               [&](SQLite::Database& db) { return zydata::readTexts(db, sql, "S_Name"); });
 }
 
-QList<ZYSchool> ZYDataController::schools(const QString& sql, const QStringList& params)
+QList<ZYSchool> ZYDataController::schools(const QString& sql, zydata::Params params)
 {
     return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QList<ZYSchool>(),
                               [&](SQLite::Database& db) {
                                   SQLite::Statement q(db, sql.toStdString());
-                                  for (qsizetype i = 0; i < params.size(); ++i)
-                                      zydata::bindText(q, int(i + 1), params[i]);
+                                  zydata::bindAll(q, params);
                                   const SchoolColumns columns(q);
                                   QList<ZYSchool> out;
                                   while (q.executeStep())
@@ -217,31 +207,31 @@ void ZYDataController::catalogueInstalled()
 
 ZYSchool ZYDataController::getSchoolWithIndexID(qint32 indexID)
 {
-    const QString sql =
-        QStringLiteral("select * from %1 where IndexID = %2").arg(tableName(), zydata::intText(indexID));
-    const QList<ZYSchool> rows = schools(sql, {});
+    const QString sql = QStringLiteral("select * from %1 where IndexID = ?").arg(tableName());
+    const QList<ZYSchool> rows = schools(sql, {indexID});
     return rows.isEmpty() ? ZYSchool() : rows.first();
 }
 
 QString ZYDataController::getSchoolNameWithSchoolID(qint32 schoolID)
 {
-    const QString sql =
-        QStringLiteral("select S_Name from %1 where IndexID = %2").arg(tableName(), zydata::intText(schoolID));
+    const QString sql = QStringLiteral("select S_Name from %1 where IndexID = ?").arg(tableName());
     return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QString(), [&](SQLite::Database& db) {
         SQLite::Statement q(db, sql.toStdString());
+        q.bind(1, schoolID);
         const zydata::Columns c(q);
         return q.executeStep() ? zydata::text(q, c["S_Name"]) : QString();
     });
 }
 
-// "order by rowid" keeps the table's stored order even where an index serves the match.
+// "order by rowid" keeps the table's stored order even where an index serves the match. The
+// values go as one bound JSON array, so a list of any length is one statement.
 QList<ZYSchool> ZYDataController::schoolsWhere(const QString& column, const QStringList& values)
 {
     if (values.isEmpty())
         return {};
-    const QString sql = QStringLiteral("select * from %1 where %2 in (%3) order by rowid")
-                            .arg(tableName(), column, placeholders(values.size()));
-    return schools(sql, values);
+    const QString sql = QStringLiteral("select * from %1 where %2 in (select value from json_each(?)) order by rowid")
+                            .arg(tableName(), column);
+    return schools(sql, {zydata::jsonArray(values)});
 }
 
 QList<ZYSchool> ZYDataController::getSchoolsWithAreas(const QStringList& areas)
@@ -286,16 +276,15 @@ QHash<qint32, ZYRankEdition> ZYDataController::getLatestRanksWithIndexIDs(const 
     if (indexIDs.isEmpty())
         return {};
     // A null rank is an edition that left the school out: the newest one with a rank counts.
-    const QString sql = QStringLiteral("select IndexID, max(edition) as edition, rank from %1 "
-                                       "where rank is not null and IndexID in (%2) group by IndexID")
-                            .arg(rankHistoryTableName(), placeholders(indexIDs.size()));
+    const QString sql = QStringLiteral("select IndexID, max(edition) as edition, rank from %1 where rank is not null "
+                                       "and IndexID in (select value from json_each(?)) group by IndexID")
+                            .arg(rankHistoryTableName());
     return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, Result(), [&](SQLite::Database& db) {
         Result out;
         if (!db.tableExists(rankHistoryTableName().toStdString()))
             return out;
         SQLite::Statement q(db, sql.toStdString());
-        for (qsizetype i = 0; i < indexIDs.size(); ++i)
-            q.bind(int(i + 1), indexIDs.at(i));
+        zydata::bindAll(q, {zydata::jsonArray(indexIDs)});
         while (q.executeStep())
             out.insert(q.getColumn(0).getInt(), {q.getColumn(1).getInt(), q.getColumn(2).getInt()});
         return out;
@@ -348,22 +337,25 @@ QList<ZYSchoolFigures> ZYDataController::getSchoolFiguresWithIndexIDs(const QLis
     return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadOnly, QList<ZYSchoolFigures>(), [&](SQLite::Database& db) {
         // One statement for all the schools: each figure is a join on the table's key.
         const bool dated = db.tableExists(ZYSchoolFigures::tableName().toStdString());
+        // The aliases f0.. are made from positions in kFigureColumns; the figures' names are bound.
         QString select = QStringLiteral("select s.*");
         QString joins;
         if (dated) {
-            int n = 0;
-            for (const FigureColumn& f : kFigureColumns) {
+            for (int n = 0; n < int(std::size(kFigureColumns)); ++n) {
                 select += QStringLiteral(", f%1.value as fig%1_value, f%1.year as fig%1_year, f%1.source as fig%1_source").arg(n);
-                joins += QStringLiteral(" left join %1 f%2 on f%2.IndexID = s.IndexID and f%2.figure = '%3'")
-                             .arg(ZYSchoolFigures::tableName()).arg(n).arg(QLatin1String(f.figure));
-                ++n;
+                joins += QStringLiteral(" left join %1 f%2 on f%2.IndexID = s.IndexID and f%2.figure = ?")
+                             .arg(ZYSchoolFigures::tableName()).arg(n);
             }
         }
-        const QString sql = QStringLiteral("%1 from %2 s%3 where s.IndexID in (%4)")
-                                .arg(select, tableName(), joins, placeholders(keys.size()));
+        const QString sql =
+            QStringLiteral("%1 from %2 s%3 where s.IndexID in (select value from json_each(?))").arg(select, tableName(), joins);
         SQLite::Statement q(db, sql.toStdString());
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            q.bind(int(i + 1), keys[i]);
+        int parameter = 1;
+        if (dated) {
+            for (const FigureColumn& f : kFigureColumns)
+                q.bind(parameter++, f.figure);
+        }
+        q.bind(parameter, zydata::jsonArray(keys).toStdString());
         const SchoolColumns columns(q);
         const zydata::Columns names(q);
         QHash<qint32, ZYSchoolFigures> byID;

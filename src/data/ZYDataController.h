@@ -10,9 +10,14 @@
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 namespace SQLite {
 class Statement;
+}
+namespace zydata {
+class Param;
+using Params = std::initializer_list<Param>;
 }
 
 // The school catalogue: plenx.db in the documents folder, table "cmsware_publish_9". Read-only;
@@ -76,7 +81,7 @@ public:
 private:
     ZYDataController();
     QList<ZYSchool> schoolsWhere(const QString& column, const QStringList& values);
-    QList<ZYSchool> schools(const QString& sql, const QStringList& params);
+    QList<ZYSchool> schools(const QString& sql, zydata::Params params);
 
     QString m_path;
     kit::SerialExecutor m_dbQueue;

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMutex>
 #include <QSaveFile>
 #include <sqlite3.h>
@@ -12,33 +14,50 @@ namespace zydata {
 namespace {
 
 QMutex g_traceLock;
-std::shared_ptr<StatementTrace> g_trace;
+// One of the two is set, or none.
+struct Traces {
+    StatementTrace plain;
+    ExpandedStatementTrace expanded;
+};
+std::shared_ptr<const Traces> g_trace;
 
-std::shared_ptr<StatementTrace> currentTrace()
+std::shared_ptr<const Traces> currentTrace()
 {
     QMutexLocker lock(&g_traceLock);
     return g_trace;
 }
 
-int traceStatement(unsigned type, void*, void*, void* x)
+int traceStatement(unsigned type, void*, void* p, void* x)
 {
     if (type != SQLITE_TRACE_STMT || !x)
         return 0;
     const char* sql = static_cast<const char*>(x);
     if (sql[0] == '-' && sql[1] == '-')
         return 0; // a trigger's body starting, not a statement of ours
-    if (const auto trace = currentTrace())
-        (*trace)(QString::fromUtf8(sql));
+    const auto trace = currentTrace();
+    if (!trace)
+        return 0;
+    if (trace->plain)
+        trace->plain(QString::fromUtf8(sql));
+    if (trace->expanded) {
+        char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+        trace->expanded(QString::fromUtf8(sql), QString::fromUtf8(expanded ? expanded : sql));
+        sqlite3_free(expanded);
+    }
     return 0;
+}
+
+void setTraces(Traces traces)
+{
+    QMutexLocker lock(&g_traceLock);
+    g_trace = traces.plain || traces.expanded ? std::make_shared<const Traces>(std::move(traces)) : nullptr;
 }
 
 } // namespace
 
-void setStatementTrace(StatementTrace trace)
-{
-    QMutexLocker lock(&g_traceLock);
-    g_trace = trace ? std::make_shared<StatementTrace>(std::move(trace)) : nullptr;
-}
+void setStatementTrace(StatementTrace trace) { setTraces({std::move(trace), {}}); }
+
+void setExpandedStatementTrace(ExpandedStatementTrace trace) { setTraces({{}, std::move(trace)}); }
 
 std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mode)
 {
@@ -127,16 +146,41 @@ void bindText(SQLite::Statement& statement, int index, const QString& value)
         statement.bind(index, value.toStdString());
 }
 
-static void bindAll(SQLite::Statement& statement, std::initializer_list<QString> params)
+void Param::bind(SQLite::Statement& statement, int index) const
 {
-    int i = 1;
-    for (const QString& p : params)
-        bindText(statement, i++, p);
+    if (m_isInteger)
+        statement.bind(index, static_cast<int64_t>(m_integer));
+    else
+        bindText(statement, index, m_text);
 }
 
-QList<qint32> readIntegers(SQLite::Database& db, const QString& sql, const char* column)
+void bindAll(SQLite::Statement& statement, Params params)
+{
+    int i = 1;
+    for (const Param& p : params)
+        p.bind(statement, i++);
+}
+
+QString jsonArray(const QList<qint32>& values)
+{
+    QJsonArray array;
+    for (qint32 v : values)
+        array.append(v);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QString jsonArray(const QStringList& values)
+{
+    QJsonArray array;
+    for (const QString& v : values)
+        array.append(v);
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QList<qint32> readIntegers(SQLite::Database& db, const QString& sql, const char* column, Params params)
 {
     SQLite::Statement q(db, sql.toStdString());
+    bindAll(q, params);
     const Columns cols(q);
     const int c = cols[column];
     QList<qint32> out;
@@ -145,8 +189,7 @@ QList<qint32> readIntegers(SQLite::Database& db, const QString& sql, const char*
     return out;
 }
 
-QList<QString> readTexts(SQLite::Database& db, const QString& sql, const char* column,
-                         std::initializer_list<QString> params)
+QList<QString> readTexts(SQLite::Database& db, const QString& sql, const char* column, Params params)
 {
     SQLite::Statement q(db, sql.toStdString());
     bindAll(q, params);
@@ -161,16 +204,22 @@ QList<QString> readTexts(SQLite::Database& db, const QString& sql, const char* c
     return out;
 }
 
-bool hasRow(SQLite::Database& db, const QString& sql, std::initializer_list<QString> params)
+bool hasRow(SQLite::Database& db, const QString& sql, Params params)
 {
     SQLite::Statement q(db, sql.toStdString());
     bindAll(q, params);
     return q.executeStep();
 }
 
-void execute(SQLite::Database& db, const QString& sql)
+void execute(SQLite::Database& db, const QString& sql, Params params)
 {
-    db.exec(sql.toStdString());
+    if (params.size() == 0) {
+        db.exec(sql.toStdString());
+        return;
+    }
+    SQLite::Statement q(db, sql.toStdString());
+    bindAll(q, params);
+    q.exec();
 }
 
 } // namespace zydata

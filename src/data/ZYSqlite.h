@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -27,6 +28,11 @@ std::unique_ptr<SQLite::Database> openDatabase(const QString& path, OpenMode mod
 // costs nothing. Applies to connections opened after it is set.
 using StatementTrace = std::function<void(const QString& sql)>;
 void setStatementTrace(StatementTrace trace);
+// The same, with each statement also as it ran, its bound values written in as SQL literals:
+// for benchmarks that replay a store's work on a bare connection. Never for logs (values may be
+// the user's). Setting either trace replaces the other.
+using ExpandedStatementTrace = std::function<void(const QString& sql, const QString& expanded)>;
+void setExpandedStatementTrace(ExpandedStatementTrace trace);
 
 // Copies source over destination through a temporary file in the destination's folder and a
 // rename; true only when the complete copy is in place.
@@ -51,9 +57,32 @@ qint32 int32(const SQLite::Statement& statement, int column);
 // Binds a text, a null text as SQL NULL.
 void bindText(SQLite::Statement& statement, int index, const QString& value);
 
-// The integer forms the statements embed: "%d" and "%d.0".
+// One value for a statement's next "?": an integer or a text (a null text is NULL). Values only
+// ever reach SQLite this way, never through the statement's text.
+class Param {
+public:
+    Param(qint64 value) : m_integer(value), m_isInteger(true) {}
+    Param(qint32 value) : Param(qint64(value)) {}
+    Param(const QString& value) : m_text(value) {}
+    void bind(SQLite::Statement& statement, int index) const;
+
+private:
+    QString m_text;
+    qint64 m_integer = 0;
+    bool m_isInteger = false;
+};
+using Params = std::initializer_list<Param>;
+// Binds params to ?1, ?2, ... in order.
+void bindAll(SQLite::Statement& statement, Params params);
+
+// The two texts a headline's school list holds a school as: "N" and "N.0".
 inline QString intText(qint32 v) { return QString::number(v); }
 inline QString intDotZeroText(qint32 v) { return QString::number(v) + QStringLiteral(".0"); }
+
+// A list of values as one bound JSON array, for "in (select value from json_each(?))": one
+// statement text and one parameter however long the list.
+QString jsonArray(const QList<qint32>& values);
+QString jsonArray(const QStringList& values);
 
 // Runs one unit of work on the store's executor: opens the file, hands the connection to work,
 // closes it. A file that cannot be opened, or a statement that fails, gives fallback.
@@ -86,12 +115,11 @@ void unitOfWork(kit::SerialExecutor& executor, const QString& path, OpenMode mod
 }
 
 // Each row's integer column; NULL reads 0.
-QList<qint32> readIntegers(SQLite::Database& db, const QString& sql, const char* column);
+QList<qint32> readIntegers(SQLite::Database& db, const QString& sql, const char* column, Params params = {});
 // Each row's text column; rows whose value is NULL contribute nothing.
-QList<QString> readTexts(SQLite::Database& db, const QString& sql, const char* column,
-                         std::initializer_list<QString> params = {});
+QList<QString> readTexts(SQLite::Database& db, const QString& sql, const char* column, Params params = {});
 // True when the statement yields a row.
-bool hasRow(SQLite::Database& db, const QString& sql, std::initializer_list<QString> params = {});
-void execute(SQLite::Database& db, const QString& sql);
+bool hasRow(SQLite::Database& db, const QString& sql, Params params = {});
+void execute(SQLite::Database& db, const QString& sql, Params params = {});
 
 } // namespace zydata

@@ -24,10 +24,9 @@ constexpr int kTopsKept = 20;
 const QString kSchoolTop = QStringLiteral("school_top");
 const QString kSubscribedTop = QStringLiteral("subscribed_top");
 
-QString selectByIndexID(const QString& table, qint32 indexID, const char* spacing)
+QString selectByIndexID(const QString& table)
 {
-    return QStringLiteral("select * from %1 where IndexID%2%3")
-        .arg(table, QString::fromLatin1(spacing), zydata::intText(indexID));
+    return QStringLiteral("select * from %1 where IndexID = ?").arg(table);
 }
 
 } // namespace
@@ -89,7 +88,7 @@ void ZYTopDataController::storeTopWithType(const ZYTop& top, int type)
         return;
     // Check and insert in one unit of work, so two stores of one headline cannot both insert.
     zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [&](SQLite::Database& db) {
-        if (zydata::hasRow(db, selectByIndexID(table, top.indexID, " = ")))
+        if (zydata::hasRow(db, selectByIndexID(table), {top.indexID}))
             return;
         SQLite::Statement insert(db, zydata::insertTopSql(table).toStdString());
         zydata::bindTop(insert, top);
@@ -107,8 +106,12 @@ void ZYTopDataController::storeTopsWithType(const QList<ZYTop>& tops, int type)
     zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [&](SQLite::Database& db) {
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         SQLite::Statement insert(db, zydata::insertTopSql(table).toStdString());
+        SQLite::Statement known(db, selectByIndexID(table).toStdString());
         for (const ZYTop& top : tops) {
-            if (zydata::hasRow(db, selectByIndexID(table, top.indexID, " = ")))
+            known.bind(1, top.indexID);
+            const bool stored = known.executeStep();
+            known.reset();
+            if (stored)
                 continue;
             try {
                 zydata::bindTop(insert, top);
@@ -129,7 +132,7 @@ bool ZYTopDataController::isTopStoredWithType(const ZYTop& top, int type)
     if (table.isNull())
         return false;
     return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, false, [&](SQLite::Database& db) {
-        return zydata::hasRow(db, selectByIndexID(table, top.indexID, " = "));
+        return zydata::hasRow(db, selectByIndexID(table), {top.indexID});
     });
 }
 
@@ -140,7 +143,7 @@ std::optional<ZYTop> ZYTopDataController::topWithIndexIDType(qint32 indexID, int
         return std::nullopt;
     return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, std::optional<ZYTop>(),
                               [&](SQLite::Database& db) -> std::optional<ZYTop> {
-                                  const QList<ZYTop> rows = zydata::readTops(db, selectByIndexID(table, indexID, "="));
+                                  const QList<ZYTop> rows = zydata::readTops(db, selectByIndexID(table), {indexID});
                                   if (rows.isEmpty())
                                       return std::nullopt;
                                   return rows.first();
@@ -171,8 +174,9 @@ QString schoolRowsSql(const QString& columns, const QString& extra)
         .arg(columns, kSchoolTop, extra);
 }
 
-// The school's two forms, then the date bound (in each half) of a statement with one, then the patterns.
-void bindSchoolMember(SQLite::Statement& q, qint32 indexID, const std::optional<qint32>& before = std::nullopt)
+// The school's two forms, then the date bound (in each half) of a statement with one, then the
+// patterns; returns the next parameter's index.
+int bindSchoolMember(SQLite::Statement& q, qint32 indexID, const std::optional<qint32>& before = std::nullopt)
 {
     int i = 1;
     q.bind(i++, zydata::intText(indexID).toStdString());
@@ -183,6 +187,7 @@ void bindSchoolMember(SQLite::Statement& q, qint32 indexID, const std::optional<
         q.bind(i++, *before);
     q.bind(i++, QStringLiteral("%,%1,%").arg(indexID).toStdString());
     q.bind(i++, QStringLiteral("%,%1.0,%").arg(indexID).toStdString());
+    return i;
 }
 
 QList<qint32> schoolIDsOf(const QString& list)
@@ -200,10 +205,9 @@ QList<qint32> schoolIDsOf(const QString& list)
 // The publish date of a school's 20th newest headline; none while it has fewer.
 std::optional<qint32> schoolCutDate(SQLite::Database& db, qint32 indexID)
 {
-    const QString sql = schoolRowsSql(QStringLiteral("publishDate"), QString())
-        + QStringLiteral(" limit 1 offset %1").arg(kTopsKept - 1);
+    const QString sql = schoolRowsSql(QStringLiteral("publishDate"), QString()) + QStringLiteral(" limit 1 offset ?");
     SQLite::Statement q(db, sql.toStdString());
-    bindSchoolMember(q, indexID);
+    q.bind(bindSchoolMember(q, indexID), kTopsKept - 1);
     if (!q.executeStep())
         return std::nullopt;
     return q.getColumn(0).getInt();
@@ -234,13 +238,10 @@ void ZYTopDataController::refreshTops(int type)
         return;
     zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, [&](SQLite::Database& db) {
         const QList<qint32> dates = zydata::readIntegers(
-            db,
-            QStringLiteral("select publishDate from %1 order by publishDate desc limit %2")
-                .arg(table, zydata::intText(kTopsKept)),
-            "publishDate");
+            db, QStringLiteral("select publishDate from %1 order by publishDate desc limit ?").arg(table),
+            "publishDate", {kTopsKept});
         if (dates.size() == kTopsKept)
-            zydata::execute(db, QStringLiteral("delete from %1 where publishDate < %2")
-                                    .arg(table, zydata::intText(dates.last())));
+            zydata::execute(db, QStringLiteral("delete from %1 where publishDate < ?").arg(table), {dates.last()});
     });
 }
 

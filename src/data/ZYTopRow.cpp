@@ -47,9 +47,10 @@ ZYTop TopColumns::read(const SQLite::Statement& q) const
     return top;
 }
 
-QList<ZYTop> readTops(SQLite::Database& db, const QString& sql)
+QList<ZYTop> readTops(SQLite::Database& db, const QString& sql, Params params)
 {
     SQLite::Statement q(db, sql.toStdString());
+    bindAll(q, params);
     const TopColumns columns(q);
     QList<ZYTop> out;
     while (q.executeStep())

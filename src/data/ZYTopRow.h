@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ZYSqlite.h"
 #include "data/ZYTop.h"
 
 #include <SQLiteCpp/Database.h>
@@ -22,6 +23,6 @@ private:
     int m_schoolId, m_topTitle, m_topIntro, m_topContent, m_topURL, m_publishDate, m_IndexID;
 };
 
-QList<ZYTop> readTops(SQLite::Database& db, const QString& sql);
+QList<ZYTop> readTops(SQLite::Database& db, const QString& sql, Params params = {});
 
 } // namespace zydata

@@ -174,7 +174,7 @@ void registerHeadlinesTourSteps()
             feed->refresh();
             ctx.driver().waitFor([feed] { return !feed->isLoading(); }, kLoadMs);
         } else {
-            feed->showNetworkFailureNotice(); // a service we cannot fail: the notice as it shows
+            feed->showFailureNotice(); // a service we cannot fail: the notice as it shows
         }
         ctx.shot(QStringLiteral("304-headlines-failure-notice"));
         clearServiceFaults(ctx);

@@ -175,7 +175,7 @@ void ZYTopFeedViewController::requestFinished(kit::HttpRequest* request)
 
 void ZYTopFeedViewController::requestFailed(kit::HttpRequest* request)
 {
-    showNetworkFailureNotice();
+    showFailureNotice(request);
     answered(request, false);
 }
 
@@ -188,7 +188,7 @@ void ZYTopFeedViewController::answered(kit::HttpRequest* request, bool)
     m_finishingDirection = RefreshDirectionNone;
 }
 
-void ZYTopFeedViewController::showNetworkFailureNotice()
+void ZYTopFeedViewController::showFailureNotice(const kit::HttpRequest* request)
 {
     QWidget* host = nullptr;
     if (isViewLoaded())
@@ -196,7 +196,7 @@ void ZYTopFeedViewController::showNetworkFailureNotice()
     if (!host)
         host = Window::keyWindow();
     if (host)
-        kit::ProgressHUD::showNetworkFailureNotice(host);
+        kit::ProgressHUD::showRequestFailureNotice(host, request);
 }
 
 void ZYTopFeedViewController::reloadTopsFromCache()

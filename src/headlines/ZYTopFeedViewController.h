@@ -56,9 +56,9 @@ public:
 
     void requestFinished(kit::HttpRequest* request) override;
     void requestFailed(kit::HttpRequest* request) override;
-    // The failure notice of the feeds over the whole window: "operation_fail.png",
-    // "请检查您的网络是否正常", hidden after 1.5 s.
-    void showNetworkFailureNotice();
+    // The failure notice of the feeds over the whole window: "operation_fail.png" with
+    // "请检查您的网络是否正常" (or "内容过大，无法显示" for an answer over its size limit), hidden after 1.5 s.
+    void showFailureNotice(const kit::HttpRequest* request = nullptr);
 
     // The screen whose navigation stack the reader is pushed onto (the tab screen); not owned.
     kit::ui::ViewController* topViewController() const { return m_topViewController; }

@@ -42,6 +42,8 @@ void ZYAddToCompare::add(qint32 indexID, QWidget* host)
 {
     if (indexID == 0 || m_sheet)
         return;
+    // Schools a newer catalogue dropped give up their places first.
+    ZYComparedSchools::indexIDsInCatalogue();
     switch (ZYComparedSchools::add(indexID)) {
     case ZYComparedSchools::AddResult::Added:
         notice(host, QStringLiteral("已加入对比"));
@@ -59,7 +61,7 @@ void ZYAddToCompare::add(qint32 indexID, QWidget* host)
     auto* sheet = new kit::ActionSheet(fullTitle(), this);
     const ZYSchoolListSnapshot catalogue = ZYDataController::sharedDataController().schoolList();
     for (qint32 id : std::as_const(m_offered)) {
-        // A compared school the catalogue lost still has a button, so that it can be dropped.
+        // Only where the catalogue could not be read is a compared school missing from it.
         const ZYSchool* s = catalogue ? catalogue->find(id) : nullptr;
         sheet->addButtonWithTitle(!s ? QStringLiteral("学校编号 %1").arg(id) : s->S_Name.isEmpty() ? s->E_Name : s->S_Name);
     }

@@ -373,36 +373,30 @@ void ZYSchoolCompareTableView::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    m_pressed = true;
-    m_swiped = false;
-    m_pressPos = event->position();
+    m_swipe.press(event->position());
     event->accept();
 }
 
 void ZYSchoolCompareTableView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressed || m_swiped)
-        return;
-    const QPointF d = event->position() - m_pressPos;
-    if (std::abs(d.x()) > kSwipeDistance && std::abs(d.x()) > std::abs(d.y()) * 1.5) {
-        m_swiped = true;
-        removeColumn(columnAt(m_pressPos));
-    }
+    if (m_swipe.move(event->position()))
+        removeColumn(columnAt(m_swipe.pressPosition()));
 }
 
 void ZYSchoolCompareTableView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_pressed || event->button() != Qt::LeftButton)
+    if (!m_swipe.isPressed() || event->button() != Qt::LeftButton)
         return;
-    m_pressed = false;
-    if (m_swiped)
+    m_swipe.release();
+    if (m_swipe.hasSwiped())
         return;
-    const QPointF d = event->position() - m_pressPos;
+    const QPointF pressed = m_swipe.pressPosition();
+    const QPointF d = event->position() - pressed;
     if (std::hypot(d.x(), d.y()) > 10)
         return;
-    const int column = columnAt(m_pressPos);
-    if (column >= 0 && nameRect(column).contains(m_pressPos))
+    const int column = columnAt(pressed);
+    if (column >= 0 && nameRect(column).contains(pressed))
         emit nameTouched(m_schools.at(column).school.IndexID);
 }
 
-void ZYSchoolCompareTableView::touchesCancelled() { m_pressed = false; }
+void ZYSchoolCompareTableView::touchesCancelled() { m_swipe.cancel(); }

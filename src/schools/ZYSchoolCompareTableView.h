@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ZYSchoolComparison.h"
+#include "kit/ui/SwipeRecognizer.h"
 #include "kit/ui/View.h"
 
 #include <QList>
@@ -90,7 +91,5 @@ private:
     QList<double> m_rowHeights;
     double m_headerHeight = 0;
     bool m_managing = false;
-    bool m_pressed = false;
-    bool m_swiped = false;
-    QPointF m_pressPos;
+    kit::ui::SwipeRecognizer m_swipe{kSwipeDistance};
 };

@@ -20,7 +20,6 @@
 #include "schools/ZYSchoolCompareTableView.h"
 
 #include <QPainter>
-#include <QTextOption>
 #include <cmath>
 
 using namespace kit::ui;
@@ -30,6 +29,25 @@ namespace {
 constexpr double kPictureScale = 2;
 
 QString setting(const char* key) { return kit::BuildSettings::shared().string(QString::fromLatin1(key)); }
+
+// The note under the table, on screen and in the picture alike: drawn by the labels' text engine,
+// which also measured it, so a longer note or a larger font takes more lines instead of being cut.
+void styleLegend(Label* legend)
+{
+    legend->setLineBreakMode(LineBreakMode::WordWrap);
+    legend->setFont(Font::systemFontOfSize(11));
+    legend->setTextColor(QColor(0x66, 0x66, 0x66));
+    legend->setNumberOfLines(0);
+    legend->setBackgroundColor(Qt::transparent);
+}
+
+// Gives the legend the height its text needs at `width`, `top` points down; returns the height.
+double placeLegend(Label* legend, double top, double width)
+{
+    const double height = std::ceil(legend->sizeThatFits(QSizeF(width, 0)).height());
+    legend->setFrame(QRectF(8, top, width, height));
+    return height;
+}
 
 QStringList names(const QList<ZYComparedSchool>& schools)
 {
@@ -98,12 +116,8 @@ void ZYSchoolCompareViewController::viewDidLoad()
     m_table = new ZYSchoolCompareTableView(QRectF(0, 0, b.width(), 0), m_scroll);
     m_table->setAutoresizingMask(FlexibleWidth);
     m_legend = new Label(QRectF(8, 0, b.width() - 16, 0), m_scroll);
-    m_legend->setLineBreakMode(LineBreakMode::WordWrap);
     m_legend->setObjectName(QStringLiteral("compareLegend"));
-    m_legend->setFont(Font::systemFontOfSize(11));
-    m_legend->setTextColor(QColor(0x66, 0x66, 0x66));
-    m_legend->setNumberOfLines(0);
-    m_legend->setBackgroundColor(Qt::transparent);
+    styleLegend(m_legend);
     m_legend->setText(legendText(true));
     connect(m_table, &ZYSchoolCompareTableView::heightChanged, this, [this] { showTable(); });
     connect(m_table, &ZYSchoolCompareTableView::columnRemoved, this, &ZYSchoolCompareViewController::columnRemoved);
@@ -133,16 +147,9 @@ void ZYSchoolCompareViewController::viewDidLoad()
     hint->setBackgroundColor(Qt::transparent);
     hint->setText(line);
 
-    m_toolbar = new Toolbar(root);
-    m_toolbar->setObjectName(QStringLiteral("compareToolbar"));
-    m_toolbar->setFrame(QRectF(0, b.height() - Toolbar::kHeight, b.width(), Toolbar::kHeight));
-    m_toolbar->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
-    m_toolbar->setBarStyle(BarStyle::BlackTranslucent);
-    setToolbarBackgroundImageToolbar(QStringLiteral("tool_bar"), m_toolbar);
-    m_shareButton = new Button(Button::Type::Custom, QRectF(0, 0, 70, 19));
-    m_shareButton->setObjectName(QStringLiteral("shareButton"));
-    m_shareButton->setAccessibilityLabel(QStringLiteral("分享"));
-    m_shareButton->setBackgroundImage(QStringLiteral("share_no_icon.png"));
+    const ZYShareToolbar bar = makeShareToolbar(root, QStringLiteral("compareToolbar"));
+    m_toolbar = bar.toolbar;
+    m_shareButton = bar.shareButton;
     connect(m_shareButton, &Control::touchUpInside, this, &ZYSchoolCompareViewController::share);
     m_toolbar->setItems({new BarButtonItem(m_shareButton, this), BarButtonItem::flexibleSpace(this)});
 }
@@ -160,7 +167,7 @@ void ZYSchoolCompareViewController::viewWillAppear(bool animated)
 void ZYSchoolCompareViewController::reload()
 {
     view();
-    m_table->setSchools(ZYSchoolComparison::load(ZYComparedSchools::indexIDs()));
+    m_table->setSchools(ZYSchoolComparison::load(ZYComparedSchools::indexIDsInCatalogue()));
     showTable();
 }
 
@@ -176,10 +183,7 @@ void ZYSchoolCompareViewController::showTable()
     m_scroll->setHidden(empty);
     m_toolbar->setHidden(empty);
     const double height = m_table->contentHeight();
-    const double legendWidth = m_scroll->bounds().width() - 16;
-    const double legendHeight =
-        std::ceil(sizeWithFontConstrainedToSize(m_legend->text(), m_legend->font(), QSizeF(legendWidth, 0)).height());
-    m_legend->setFrame(QRectF(8, height + 6, legendWidth, legendHeight));
+    const double legendHeight = placeLegend(m_legend, height + 6, m_scroll->bounds().width() - 16);
     m_scroll->setContentSize(QSizeF(m_scroll->bounds().width(), height + 6 + legendHeight + 10));
     updateBars();
 }
@@ -237,23 +241,21 @@ QImage ZYSchoolCompareViewController::sharePicture() const
         return {};
     const bool managing = m_table->isManaging();
     m_table->setManaging(false); // no remove buttons in the picture
-    const QString legend = legendText(false);
-    const QFont legendFont = Font::systemFontOfSize(11);
-    const double legendWidth = m_table->bounds().width() - 16;
-    const double legendHeight = std::ceil(sizeWithFontConstrainedToSize(legend, legendFont, QSizeF(legendWidth, 0)).height());
-    const QSizeF size(m_table->bounds().width(), m_table->contentHeight() + 6 + legendHeight + 10);
+    // The picture says where the marks come from, not how to swipe.
+    Label legend;
+    styleLegend(&legend);
+    legend.setText(legendText(false));
+    const double legendTop = m_table->contentHeight() + 6;
+    const double legendHeight = placeLegend(&legend, legendTop, m_table->bounds().width() - 16);
+    const QSizeF size(m_table->bounds().width(), legendTop + legendHeight + 10);
     QImage image((size * kPictureScale).toSize(), QImage::Format_RGB32);
     image.fill(QColor(0xf2, 0xf2, 0xf2));
     {
         QPainter p(&image);
         p.scale(kPictureScale, kPictureScale);
         m_table->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-        // The picture says where the marks come from, not how to swipe.
-        p.setFont(legendFont);
-        p.setPen(QColor(0x66, 0x66, 0x66));
-        QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
-        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        p.drawText(QRectF(8, m_table->contentHeight() + 6, legendWidth, legendHeight + 4), legend, wrap);
+        p.translate(legend.frame().topLeft());
+        legend.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     m_table->setManaging(managing);
     return image;

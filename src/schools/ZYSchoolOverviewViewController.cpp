@@ -293,16 +293,9 @@ void ZYSchoolOverviewViewController::viewDidLoad()
     m_table->setDataSource(this);
     m_table->setTableDelegate(this);
 
-    m_toolbar = new Toolbar(root);
-    m_toolbar->setObjectName(QStringLiteral("overviewToolbar"));
-    m_toolbar->setFrame(QRectF(0, b.height() - Toolbar::kHeight, b.width(), Toolbar::kHeight));
-    m_toolbar->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
-    m_toolbar->setBarStyle(BarStyle::BlackTranslucent);
-    setToolbarBackgroundImageToolbar(QStringLiteral("tool_bar"), m_toolbar);
-    m_shareButton = new Button(Button::Type::Custom, QRectF(0, 0, 70, 19));
-    m_shareButton->setObjectName(QStringLiteral("shareButton"));
-    m_shareButton->setAccessibilityLabel(QStringLiteral("分享"));
-    m_shareButton->setBackgroundImage(QStringLiteral("share_no_icon.png"));
+    const ZYShareToolbar bar = makeShareToolbar(root, QStringLiteral("overviewToolbar"));
+    m_toolbar = bar.toolbar;
+    m_shareButton = bar.shareButton;
     connect(m_shareButton, &Control::touchUpInside, this, &ZYSchoolOverviewViewController::share);
     m_collectButton = new Button(Button::Type::Custom, QRectF(0, 0, 70, 19));
     m_collectButton->setObjectName(QStringLiteral("collectButton"));

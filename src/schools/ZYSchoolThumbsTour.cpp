@@ -138,6 +138,20 @@ void registerSchoolThumbsTourSteps()
         }
         clearServiceFaults(ctx);
     });
+    Tour::registerStep(476, QStringLiteral("school-photos-too-large"), [](TourContext& ctx) {
+        // An answer past the size limit (maxAnswerBytes, 8 MiB): no fault of the network.
+        if (!setServiceFault(ctx, kVerb, QJsonObject{{"body", QStringLiteral("[]")}, {"padBytes", 9 << 20}})) {
+            ctx.fail(QStringLiteral("the content service holds no answers"));
+            return;
+        }
+        ZYSchoolThumbsViewController* screen = pushPhotos(ctx);
+        if (screen && waitLoaded(ctx, screen)) {
+            if (!ctx.driver().waitForText(QStringLiteral("内容过大，无法显示"), 3000))
+                ctx.fail(QStringLiteral("an answer too large is not said to be"));
+            ctx.shot(QStringLiteral("476-school-photos-too-large"));
+        }
+        clearServiceFaults(ctx);
+    });
     Tour::registerStep(480, QStringLiteral("photo-browser"), [](TourContext& ctx) {
         ZYSchoolThumbsViewController* screen = pushPhotos(ctx);
         if (!screen || !waitLoaded(ctx, screen) || screen->tickets().isEmpty())

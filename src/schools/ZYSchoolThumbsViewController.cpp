@@ -85,14 +85,13 @@ void ZYSchoolThumbsViewController::requestFinished(kit::HttpRequest* request)
     doneLoadingThumbsViewData();
 }
 
-void ZYSchoolThumbsViewController::requestFailed(kit::HttpRequest*)
+void ZYSchoolThumbsViewController::requestFailed(kit::HttpRequest* request)
 {
     QWidget* host = isViewLoaded() ? kit::OverlayView::windowOf(view()) : nullptr;
     if (!host)
         host = Window::keyWindow();
     if (host)
-        kit::ProgressHUD::showNotice(host, QStringLiteral("operation_fail.png"), QStringLiteral("请检查您的网络是否正常"),
-                                     kit::ProgressHUD::kConfirmationNoticeSeconds);
+        kit::ProgressHUD::showRequestFailureNotice(host, request, kit::ProgressHUD::kConfirmationNoticeSeconds);
     doneLoadingThumbsViewData();
 }
 

@@ -17,17 +17,21 @@ using Opt = std::optional<double>;
 constexpr Opt none = std::nullopt;
 
 // A home whose shipped user.db predates the comparison (no table for it) and a small catalogue.
+// withSchools false: the catalogue's table is empty, as one that could not be read gives nothing.
 struct CompareHome {
-    CompareHome()
+    explicit CompareHome(bool withSchools = true)
     {
         fixtures::createUserDatabase(shipped.file(QStringLiteral("user.db")));
+        QList<fixtures::Row> schools{
+            {{"IndexID", 1}, {"S_Name", QStringLiteral("哈佛大学")}, {"USnews_Pm", QStringLiteral("3")},
+             {"tuition", 42292}, {"admission_rate", QStringLiteral("0.058")}},
+            {{"IndexID", 2}, {"S_Name", QStringLiteral("麻省理工学院")}, {"USnews_Pm", QStringLiteral("2")}},
+            {{"IndexID", 3}, {"S_Name", QStringLiteral("无排名学院")}, {"USnews_Pm", QStringLiteral("99999999")}},
+            {{"IndexID", 4}, {"S_Name", QStringLiteral("杜克大学")}}};
+        if (!withSchools)
+            schools.clear();
         fixtures::createCatalogue(
-            shipped.file(QStringLiteral("plenx.db")),
-            {{{"IndexID", 1}, {"S_Name", QStringLiteral("哈佛大学")}, {"USnews_Pm", QStringLiteral("3")},
-              {"tuition", 42292}, {"admission_rate", QStringLiteral("0.058")}},
-             {{"IndexID", 2}, {"S_Name", QStringLiteral("麻省理工学院")}, {"USnews_Pm", QStringLiteral("2")}},
-             {{"IndexID", 3}, {"S_Name", QStringLiteral("无排名学院")}, {"USnews_Pm", QStringLiteral("99999999")}},
-             {{"IndexID", 4}, {"S_Name", QStringLiteral("杜克大学")}}},
+            shipped.file(QStringLiteral("plenx.db")), schools,
             QStringLiteral("CREATE TABLE usnews_rank_history (IndexID INTEGER NOT NULL, edition INTEGER NOT NULL,"
                            " rank INTEGER, PRIMARY KEY (IndexID, edition));"
                            "INSERT INTO usnews_rank_history VALUES (1, 2024, 3), (1, 2025, 4), (2, 2025, 2),"
@@ -57,6 +61,8 @@ private slots:
     void storeKeepsOrderAcrossRestart();
     void limitAndOrder_data();
     void limitAndOrder();
+    void schoolsTheCatalogueLostLeave_data();
+    void schoolsTheCatalogueLostLeave();
 
     void bestColumns_data();
     void bestColumns();
@@ -126,6 +132,33 @@ void tst_SchoolComparison::limitAndOrder()
     QCOMPARE(got, results);
     testing::resetStores();
     QCOMPARE(ZYComparedSchools::indexIDs(), expected);
+}
+
+void tst_SchoolComparison::schoolsTheCatalogueLostLeave_data()
+{
+    QTest::addColumn<QList<qint32>>("stored");
+    QTest::addColumn<bool>("withSchools");
+    QTest::addColumn<QList<qint32>>("kept"); // user.db's rows afterwards
+    QTest::newRow("all there") << QList<qint32>{2, 1} << true << QList<qint32>{2, 1};
+    QTest::newRow("a lost one gives up its place") << QList<qint32>{1, 7, 2, 3} << true << QList<qint32>{1, 2, 3};
+    QTest::newRow("rows past the four stay when they exist")
+        << QList<qint32>{9, 1, 2, 3, 8, 4} << true << QList<qint32>{1, 2, 3, 4};
+    QTest::newRow("a catalogue without schools drops nothing") << QList<qint32>{1, 7} << false << QList<qint32>{1, 7};
+}
+
+void tst_SchoolComparison::schoolsTheCatalogueLostLeave()
+{
+    QFETCH(QList<qint32>, stored);
+    QFETCH(bool, withSchools);
+    QFETCH(QList<qint32>, kept);
+    CompareHome h(withSchools);
+    ZYAppDataController::dataController().synchronizeWithComparedSchools(stored);
+    QCOMPARE(ZYComparedSchools::indexIDsInCatalogue(), kept.mid(0, ZYComparedSchools::kMaxSchools));
+    testing::resetStores();
+    QCOMPARE(ZYAppDataController::dataController().allSchoolsCompared(), kept);
+    // The place a lost school held is free again.
+    if (withSchools && kept.size() < ZYComparedSchools::kMaxSchools)
+        QCOMPARE(ZYComparedSchools::add(4), ZYComparedSchools::AddResult::Added);
 }
 
 void tst_SchoolComparison::bestColumns_data()

@@ -4,12 +4,15 @@
 #include "data/ZYDataController.h"
 #include "data/ZYTopDataController.h"
 #include "kit/core/AppInfo.h"
+#include "kit/core/Paths.h"
 #include "kit/core/Resources.h"
 #include "kit/core/UserDefaults.h"
 #include "support/Stores.h"
 #include "support/TestHome.h"
 
 #include <QtTest>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 class tst_ShippedDatabases : public QObject {
     Q_OBJECT
@@ -27,6 +30,8 @@ private slots:
     void catalogue();
     void userData();
     void headlineCache();
+    void olderCatalogueReplaced_data();
+    void olderCatalogueReplaced();
 };
 
 void tst_ShippedDatabases::catalogue()
@@ -92,6 +97,107 @@ void tst_ShippedDatabases::headlineCache()
     }
     QCOMPARE(store.allSchoolTopsWithSchoolIndexID(7).size(), 1);
     QCOMPARE(store.maxSubscribedTopPublishDate(), 20);
+}
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void exec(const QString& path, const char* sql)
+{
+    SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+    db.exec(sql);
+}
+
+} // namespace
+
+void tst_ShippedDatabases::olderCatalogueReplaced_data()
+{
+    QTest::addColumn<QString>("installed");
+    // The catalogues handed out before the dated figures and out-of-state tuition: the one the
+    // program shipped and the one the content service offered as its update.
+    QTest::newRow("shipped before") << "1.0";
+    QTest::newRow("downloaded before") << "1.1";
+}
+
+// An install from before the dated figures, started with this build: the catalogue is the one
+// this build ships, and everything of the user's is as it was.
+void tst_ShippedDatabases::olderCatalogueReplaced()
+{
+    QFETCH(QString, installed);
+    testing::TestHome home;
+    const QString shipped = kit::Resources::pathForResource(QStringLiteral("plenx"), QStringLiteral("db"));
+    const QString catalogue = ZYDataController::databasePath();
+    const QString userFile = ZYAppDataController::databasePath();
+    const QString outbox = QDir(kit::Paths::documentsDirectory()).filePath(QStringLiteral("Outbox/estimate-1.json"));
+    qint32 school = 0;
+    {
+        // The earlier program's home: its catalogue (no dated figures), and the user's data.
+        (void)ZYDataController::sharedDataController();
+        {
+            // A school whose tuition the new catalogue dates.
+            SQLite::Database db(QFile::encodeName(shipped).toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Statement q(db, "SELECT IndexID FROM school_figures WHERE figure = 'tuition' LIMIT 1");
+            QVERIFY(q.executeStep());
+            school = q.getColumn(0).getInt();
+        }
+        auto& user = ZYAppDataController::dataController();
+        user.synchronizeWithMarkedSchools({school, 7});
+        user.synchronizeWithMarkedSpecialities({4});
+        user.setSchoolSubscribed(school, true);
+        user.synchronizeWithComparedSchools({7, school});
+        ZYTop top;
+        top.indexID = 5;
+        top.publishDate = 10;
+        top.title = QStringLiteral("收藏的头条");
+        user.setTopMarked(top, true);
+        user.setTopRead(top);
+        user.setImageMarked(ZYImage{school, QStringLiteral("http://img/1.jpg"), {}}, true);
+        testing::resetStores();
+        exec(catalogue, "DROP TABLE school_figures; UPDATE cmsware_publish_9 SET S_Name = '旧目录'");
+        QDir().mkpath(QFileInfo(outbox).absolutePath());
+        QFile pending(outbox);
+        QVERIFY(pending.open(QIODevice::WriteOnly));
+        pending.write("{\"pending\": true}");
+    }
+    auto& defaults = kit::UserDefaults::standard();
+    defaults.setString(QStringLiteral("LocalDatabaseVersion"), installed);
+    defaults.setInteger(QStringLiteral("school_center_sort_index"), 2);
+    defaults.synchronize();
+    const QByteArray userBefore = readAll(userFile);
+    QVERIFY(readAll(catalogue) != readAll(shipped));
+
+    testing::resetStores();
+    auto& store = ZYDataController::sharedDataController();
+    auto& user = ZYAppDataController::dataController();
+
+    QVERIFY2(readAll(catalogue) == readAll(shipped), "the installed catalogue is not the shipped one");
+    QCOMPARE(defaults.stringForKey(QStringLiteral("LocalDatabaseVersion")), kit::AppInfo::databaseVersion());
+    QVERIFY(store.getSchoolWithIndexID(school).S_Name != QStringLiteral("旧目录"));
+    QVERIFY(!store.getSchoolFiguresWithIndexID(school).tuition.year.isEmpty());
+    // The user's file is not touched, not even rewritten.
+    QVERIFY(readAll(userFile) == userBefore);
+    QCOMPARE(user.allSchoolsMarked(), (QList<qint32>{school, 7}));
+    QCOMPARE(user.allSpecialitiesMarked(), QList<qint32>{4});
+    QCOMPARE(user.allSchoolSubscribed(), QList<qint32>{school});
+    QCOMPARE(user.allSchoolsCompared(), (QList<qint32>{7, school}));
+    QCOMPARE(user.allTopsMarked().value(0).title, QStringLiteral("收藏的头条"));
+    ZYTop read;
+    read.indexID = 5;
+    QVERIFY(user.isTopRead(read));
+    QCOMPARE(user.allImagesMarked().size(), 1);
+    QCOMPARE(readAll(outbox), QByteArray("{\"pending\": true}"));
+    QCOMPARE(defaults.integerForKey(QStringLiteral("school_center_sort_index")), 2);
+
+    // And the next start keeps it: the version recorded is the shipped one.
+    const QByteArray installedNow = readAll(catalogue);
+    testing::resetStores();
+    (void)ZYDataController::sharedDataController();
+    QVERIFY(readAll(catalogue) == installedNow);
 }
 
 QTEST_GUILESS_MAIN(tst_ShippedDatabases)

@@ -242,6 +242,32 @@ private slots:
         QVERIFY(m_feed->isFooterAttached());
     }
 
+    void failureNoticeNamesTheCause_data()
+    {
+        QTest::addColumn<bool>("tooLarge");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no answer") << false << QStringLiteral("请检查您的网络是否正常");
+        // Past the answer limit (8 MiB) the network is not to blame.
+        QTest::newRow("over the answer limit") << true << QStringLiteral("内容过大，无法显示");
+    }
+    void failureNoticeNamesTheCause()
+    {
+        QFETCH(bool, tooLarge);
+        QFETCH(QString, notice);
+        if (tooLarge)
+            m_service.answerWith(kVerb, QByteArray(9 << 20, ' ') + headlines_test::pageBody(1, 1, 1000));
+        else
+            m_service.failHeadlines(kVerb);
+        appear();
+        waitIdle();
+        const auto huds = kit::ProgressHUD::allHUDsForView(m_window.get());
+        QCOMPARE(huds.size(), 1);
+        QCOMPARE(huds.first()->labelText(), notice);
+        QCOMPARE(huds.first()->mode(), kit::ProgressHUD::Mode::CustomView);
+        QCOMPARE(huds.first()->pendingHideDelay().value_or(0), 1.5);
+        QVERIFY(m_feed->tops().isEmpty());
+    }
+
     void notAPageCountsAsEmpty_data()
     {
         QTest::addColumn<QByteArray>("body");

@@ -25,6 +25,7 @@
 #include "kit/core/UserDefaults.h"
 
 #include <QJsonObject>
+#include <cmath>
 #include <QMutex>
 #include <QtTest>
 
@@ -83,11 +84,13 @@ private slots:
     void overviewAddsThenOpens();
     void fifthAsksWhichToDrop_data();
     void fifthAsksWhichToDrop();
+    void aSchoolTheCatalogueLostLeavesItsPlace();
     void swipeTakesTheColumnAway();
     void fourColumnsBreakNoWordInside();
     void manageModeRemovesToTheEmptyState();
     void touchOnANameOpensTheDetail();
     void sharesPictureAndText();
+    void pictureHoldsTheWholeLegend();
     void tourStepsShootAndPutTheComparisonBack();
 
 private:
@@ -171,6 +174,27 @@ void tst_SchoolCompare::fifthAsksWhichToDrop()
     QCOMPARE(ZYComparedSchools::indexIDs(), expected);
     QCOMPARE(overview->compareButton()->currentTitle(),
              expected.contains(kStanford) ? QStringLiteral("查看对比") : QStringLiteral("加入对比"));
+}
+
+// A school the installed catalogue no longer has (a newer one dropped it) is no fifth's rival:
+// the comparison shows the others, and the place is free.
+void tst_SchoolCompare::aSchoolTheCatalogueLostLeavesItsPlace()
+{
+    constexpr qint32 kLost = 999999;
+    QVERIFY(ZYDataController::sharedDataController().getSchoolWithIndexID(kLost).IndexID == 0);
+    ZYAppDataController::dataController().synchronizeWithComparedSchools({kHarvard, kLost, kOhioState, kPrinceton});
+    ZYSchoolOverviewViewController* overview = showOverview(kStanford);
+    QVERIFY(overview);
+    QVERIFY(m_driver.tap(overview->compareButton()));
+    QVERIFY(!overview->compareAdder()->sheet()); // no question naming "学校编号 999999"
+    QCOMPARE(ZYComparedSchools::indexIDs(), (QList<qint32>{kHarvard, kOhioState, kPrinceton, kStanford}));
+
+    // Read by the comparison itself, the lost one goes as well.
+    m_window.reset();
+    ZYSchoolCompareViewController* screen = showCompare({kLost, kHarvard, kMIT});
+    QVERIFY(screen);
+    QCOMPARE(screen->table()->schools().size(), 2);
+    QCOMPARE(ZYAppDataController::dataController().allSchoolsCompared(), (QList<qint32>{kHarvard, kMIT}));
 }
 
 void tst_SchoolCompare::swipeTakesTheColumnAway()
@@ -317,6 +341,39 @@ void tst_SchoolCompare::sharesPictureAndText()
     QVERIFY(mail->attachments().first().data.startsWith("\xFF\xD8"));
     QVERIFY(mail->messageBody().contains(QStringLiteral("哈佛大学、麻省理工学院")));
 
+}
+
+// The note under the table in the picture takes the lines its text needs: its last line ends
+// above the picture's bottom margin instead of running into it or past the picture's edge.
+void tst_SchoolCompare::pictureHoldsTheWholeLegend()
+{
+    ZYSchoolCompareViewController* screen = showCompare({kHarvard, kMIT});
+    QVERIFY(screen);
+    const QImage picture = screen->sharePicture();
+    const int tableBottom = int(std::ceil(screen->table()->contentHeight() * 2));
+    const QColor background(0xf2, 0xf2, 0xf2);
+    auto inked = [&](int y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green())
+                    + std::abs(c.blue() - background.blue()) > 60)
+                return true;
+        }
+        return false;
+    };
+    int lines = 0;
+    int lastInk = -1;
+    for (int y = tableBottom + 2; y < picture.height(); ++y) {
+        if (!inked(y))
+            continue;
+        if (y > lastInk + 1)
+            ++lines;
+        lastInk = y;
+    }
+    QVERIFY2(lines >= 2, qPrintable(QString::number(lines))); // the note wraps at this width
+    // Ten points of margin below the note, of which glyphs may take at most two.
+    QVERIFY2(lastInk < picture.height() - 16,
+             qPrintable(QStringLiteral("ink down to %1 of %2").arg(lastInk).arg(picture.height())));
 }
 
 void tst_SchoolCompare::tourStepsShootAndPutTheComparisonBack()

@@ -114,11 +114,28 @@ private slots:
         QCOMPARE(screen->emptyLabel()->text(), QStringLiteral("该学校暂时没有照片"));
     }
 
-    void offlineGivesTheNoticeAndAnEmptyGrid()
+    void failureGivesItsNoticeAndAnEmptyGrid_data()
     {
-        m_service.failPhotos();
+        QTest::addColumn<bool>("tooLarge");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("offline") << false << QStringLiteral("请检查您的网络是否正常");
+        // Past the answer limit (8 MiB) the network is not to blame.
+        QTest::newRow("over the answer limit") << true << QStringLiteral("内容过大，无法显示");
+    }
+    void failureGivesItsNoticeAndAnEmptyGrid()
+    {
+        QFETCH(bool, tooLarge);
+        QFETCH(QString, notice);
+        if (tooLarge) {
+            plenx::service::Fault f;
+            f.replaceBody = true;
+            f.body = QByteArray(9 << 20, ' ') + QJsonDocument(photos_test::photos(3, m_school.IndexID)).toJson();
+            m_service.server->setFault(QStringLiteral("getPictureBySchool"), f);
+        } else {
+            m_service.failPhotos();
+        }
         ZYSchoolThumbsViewController* screen = open();
-        QTRY_COMPARE(photos_test::noticeText(m_service.window.get()), QStringLiteral("请检查您的网络是否正常"));
+        QTRY_COMPARE(photos_test::noticeText(m_service.window.get()), notice);
         QCOMPARE(screen->thumbsView()->visibleThumbs().size(), 0);
         QVERIFY(screen->thumbsView()->footerView()->isHidden());
         QVERIFY(screen->emptyLabel()->isHidden()); // the notice says why, not "no photos"

@@ -222,6 +222,17 @@ private slots:
         QCOMPARE(r->status, 200);
         r = get(fixture::verb(QStringLiteral("getPictureBySchool"), QStringLiteral("&schoolID=12")));
         QCOMPARE(r->status, 502);
+        // A body padded past a client's size limit, still JSON.
+        r = postJson("/admin/faults", QJsonObject{{QStringLiteral("verb"), QStringLiteral("getPictureBySchool")},
+                                                  {QStringLiteral("body"), QStringLiteral("[]")},
+                                                  {QStringLiteral("padBytes"), 1000}});
+        QCOMPARE(r->status, 200);
+        r = get(fixture::verb(QStringLiteral("getPictureBySchool"), QStringLiteral("&schoolID=12")));
+        QCOMPARE(r->body.size(), size_t(1002));
+        QVERIFY(fixture::json(r).isArray());
+        r = postJson("/admin/faults", QJsonObject{{QStringLiteral("verb"), QStringLiteral("getPictureBySchool")},
+                                                  {QStringLiteral("padBytes"), -1}});
+        QCOMPARE(r->status, 400);
         r = postJson("/admin/faults", QJsonObject{{QStringLiteral("verb"), QStringLiteral("noSuchVerb")},
                                                   {QStringLiteral("status"), 500}});
         QCOMPARE(r->status, 400);

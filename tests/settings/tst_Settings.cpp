@@ -98,14 +98,16 @@ class tst_Settings : public QObject {
     {
         return qobject_cast<ZYSettingUpdateVersionCell*>(m_settings->tableView()->cellForRowAtIndexPath({0, row}));
     }
+    // A version after the shipped one, whatever the build ships.
+    static QString newerCatalogueVersion() { return kit::AppInfo::databaseVersion() + QStringLiteral(".1"); }
     // The shipped catalogue again as the newer one the service offers.
     void offerNewerCatalogue()
     {
         ZYDataController::sharedDataController().getAllSchools(); // installs the working copy
-        const QString update = m_service.data.filePath(QStringLiteral("plenx-1.1.db"));
+        const QString update = m_service.data.filePath(QStringLiteral("plenx-update.db"));
         QFile::remove(update);
         QVERIFY(QFile::copy(ZYDataController::databasePath(), update));
-        m_service.server->offerCatalogue(QStringLiteral("1.1"), update);
+        m_service.server->offerCatalogue(newerCatalogueVersion(), update);
     }
     kit::AlertView* waitForAlert(int tag)
     {
@@ -151,7 +153,7 @@ private slots:
             QCOMPARE(cell->reuseIdentifier(), version ? QStringLiteral("SettingBadgeCell") : QStringLiteral("SettingNormalCell"));
         }
         table->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Top, false);
-        QCOMPARE(versionCell(2)->detailTextLabel()->text(), QStringLiteral("版本: 1.0"));
+        QCOMPARE(versionCell(2)->detailTextLabel()->text(), QStringLiteral("版本: ") + kit::AppInfo::databaseVersion());
         QCOMPARE(versionCell(3)->detailTextLabel()->text(), QStringLiteral("版本: ") + kit::AppInfo::bundleVersion());
         QVERIFY(!versionCell(2)->badge());
         QVERIFY(!versionCell(3)->badge());
@@ -176,7 +178,7 @@ private slots:
         QCOMPARE(alert->buttonTitleAtIndex(1), QStringLiteral("立即更新"));
         QVERIFY(versionCell(2)->badge());
         QCOMPARE(versionCell(2)->badge()->badgeText(), QStringLiteral("1"));
-        QCOMPARE(versionCell(2)->detailTextLabel()->text(), QStringLiteral("版本: 1.0"));
+        QCOMPARE(versionCell(2)->detailTextLabel()->text(), QStringLiteral("版本: ") + kit::AppInfo::databaseVersion());
 
         QList<float> progress;
         alert->clickButtonAtIndex(1);
@@ -189,7 +191,7 @@ private slots:
         QCOMPARE(hud->labelText(), QStringLiteral("下载成功"));
         QCOMPARE(hud->progress(), 1.0f);
         QCOMPARE(*hud->pendingHideDelay(), 1.0);
-        QCOMPARE(versionCell(2)->detailTextLabel()->text(), QStringLiteral("版本: 1.1"));
+        QCOMPARE(versionCell(2)->detailTextLabel()->text(), QStringLiteral("版本: ") + newerCatalogueVersion());
         QVERIFY(!versionCell(2)->badge());
         QCOMPARE(m_screen.top(), settings); // opened by hand, it stays
     }
@@ -248,7 +250,7 @@ private slots:
         QVERIFY(shownHUD(m_screen.window.get(), QStringLiteral("下载成功")));
         QCOMPARE(m_screen.nav->view()->lastTransition()->type, Transition::Type::Fade);
         QCOMPARE(m_screen.nav->view()->lastTransition()->duration, 0.4);
-        QCOMPARE(defaults().stringForKey(QStringLiteral("LocalDatabaseVersion")), QStringLiteral("1.1"));
+        QCOMPARE(defaults().stringForKey(QStringLiteral("LocalDatabaseVersion")), newerCatalogueVersion());
         // The notice finishes over the screen below and then goes.
         QTRY_VERIFY_WITH_TIMEOUT(!shownHUD(m_screen.window.get(), QStringLiteral("下载成功")), 5000);
     }

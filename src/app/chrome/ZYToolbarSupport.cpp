@@ -1,6 +1,7 @@
 #include "app/chrome/ZYToolbarSupport.h"
 
 #include "kit/core/AppInfo.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Toolbar.h"
 
@@ -29,4 +30,20 @@ ImageView* ensureToolbarBackgroundImage(const QString& imageName, Toolbar* toolb
     if (auto* shown = toolbar->findChild<ImageView*>(QStringLiteral("toolbarBackgroundImage"), Qt::FindDirectChildrenOnly))
         return shown;
     return setToolbarBackgroundImageToolbar(imageName, toolbar);
+}
+
+ZYShareToolbar makeShareToolbar(View* root, const QString& objectName)
+{
+    const QRectF b = root->bounds();
+    auto* toolbar = new Toolbar(root);
+    toolbar->setObjectName(objectName);
+    toolbar->setFrame(QRectF(0, b.height() - Toolbar::kHeight, b.width(), Toolbar::kHeight));
+    toolbar->setAutoresizingMask(FlexibleWidth | FlexibleTopMargin);
+    toolbar->setBarStyle(BarStyle::BlackTranslucent);
+    setToolbarBackgroundImageToolbar(QStringLiteral("tool_bar"), toolbar);
+    auto* share = new Button(Button::Type::Custom, QRectF(0, 0, 70, 19));
+    share->setObjectName(QStringLiteral("shareButton"));
+    share->setAccessibilityLabel(QStringLiteral("分享"));
+    share->setBackgroundImage(QStringLiteral("share_no_icon.png"));
+    return {toolbar, share};
 }

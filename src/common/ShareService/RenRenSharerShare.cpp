@@ -43,12 +43,8 @@ QString RenRenSharer::signatureOf(const QList<QPair<QString, QString>>& fields, 
 
 void RenRenSharer::shareText(const QString& text)
 {
-    setSharedText(text);
-    if (!isVerified()) {
-        waitAndVerify(text, QImage(), 0);
+    if (!beginShare(text, QImage()))
         return;
-    }
-    reportBeginShare();
     QList<QPair<QString, QString>> fields{{QStringLiteral("method"), QStringLiteral("status.set")},
                                           {QStringLiteral("status"), text},
                                           {QStringLiteral("v"), QStringLiteral("1.0")},
@@ -67,13 +63,8 @@ void RenRenSharer::shareTextAndImage(const QString& text, const QImage& image)
         shareText(text);
         return;
     }
-    setSharedText(text);
-    setSharedImage(image);
-    if (!isVerified()) {
-        waitAndVerify(text, image, 1);
+    if (!beginShare(text, image))
         return;
-    }
-    reportBeginShare();
     QList<QPair<QString, QString>> fields{{QStringLiteral("method"), QStringLiteral("photos.upload")},
                                           {QStringLiteral("caption"), text},
                                           {QStringLiteral("access_token"), accessToken()},

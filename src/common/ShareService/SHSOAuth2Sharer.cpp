@@ -35,19 +35,25 @@ bool SHSOAuth2Sharer::takeToken(const QString& token, double lifetime)
     return true;
 }
 
-void SHSOAuth2Sharer::authorizationDidFinishWithAccessTokenWithExpireTime(const QString& token, double lifetime)
+bool SHSOAuth2Sharer::keepIssuedToken(const QString& token, double lifetime)
 {
-    m_state.clear();
     if (!takeToken(token, lifetime)) {
         failVerification();
-        return;
+        return false;
     }
     if (!SaveToken()) {
         forgetToken();
         failVerification(VerificationFailure::CredentialStoreUnavailable);
-        return;
+        return false;
     }
-    finishVerification();
+    return true;
+}
+
+void SHSOAuth2Sharer::authorizationDidFinishWithAccessTokenWithExpireTime(const QString& token, double lifetime)
+{
+    m_state.clear();
+    if (keepIssuedToken(token, lifetime))
+        finishVerification();
 }
 
 void SHSOAuth2Sharer::authorizationDidCancel()

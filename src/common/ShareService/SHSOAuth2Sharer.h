@@ -46,6 +46,9 @@ protected:
     // Keeps a token issued now for `lifetime` seconds (at most kMaxLifetime); false for an empty
     // token or lifetime.
     bool takeToken(const QString& token, double lifetime);
+    // takeToken and SaveToken for the token an authorization issued; false when either failed,
+    // with the verification failed and no token kept.
+    bool keepIssuedToken(const QString& token, double lifetime);
     // The stored token when it has not expired (loads it), without other conditions.
     bool hasLiveToken();
     void answerArrived(int, kit::HttpRequest*, bool) override {}

@@ -120,3 +120,15 @@ void SHSSharerBase::waitAndVerify(const QString& text, const QImage& image, int 
     setPendingShare(pending);
     beginOAuthVerification();
 }
+
+bool SHSSharerBase::beginShare(const QString& text, const QImage& image)
+{
+    setSharedText(text);
+    setSharedImage(image);
+    if (!isVerified()) {
+        waitAndVerify(text, image, image.isNull() ? 0 : 1);
+        return false;
+    }
+    reportBeginShare();
+    return true;
+}

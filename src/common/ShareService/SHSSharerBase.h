@@ -50,6 +50,9 @@ protected:
 
     // A share asked for while not verified: keep it and start the verification.
     void waitAndVerify(const QString& text, const QImage& image, int pending);
+    // The start of a share (a null image: the text alone): keeps what is shared and reports the
+    // share begun; false when not verified yet, and the share waits for the verification started.
+    bool beginShare(const QString& text, const QImage& image);
 
     void requestFinished(kit::HttpRequest* request) override;
     void requestFailed(kit::HttpRequest* request) override;

@@ -9,13 +9,8 @@ void SinaWeiboSharer::shareText(const QString& text)
 
 void SinaWeiboSharer::shareTextAndImage(const QString& text, const QImage& image)
 {
-    setSharedText(text);
-    setSharedImage(image);
-    if (!isVerified()) {
-        waitAndVerify(text, image, image.isNull() ? 0 : 1);
+    if (!beginShare(text, image))
         return;
-    }
-    reportBeginShare();
     if (image.isNull()) {
         loadRequestWithMethodNameHttpMethodParamsPostDataType(QStringLiteral("statuses/update.json"), "POST",
                                                               {{QStringLiteral("status"), text}}, FormBody);

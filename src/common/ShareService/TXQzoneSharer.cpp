@@ -43,15 +43,8 @@ void TXQzoneSharer::beginRequestForAccessToken()
 
 void TXQzoneSharer::authorizationDidFinishWithAccessTokenWithExpireTime(const QString& token, double lifetime)
 {
-    if (!takeToken(token, lifetime)) {
-        failVerification();
+    if (!keepIssuedToken(token, lifetime))
         return;
-    }
-    if (!SaveToken()) {
-        forgetToken();
-        failVerification(VerificationFailure::CredentialStoreUnavailable);
-        return;
-    }
     QUrl address = SHSConfig::appendPath(autherizeURL(), QStringLiteral("/me"));
     QUrlQuery q;
     q.addQueryItem(QStringLiteral("access_token"), accessToken());

@@ -8,12 +8,8 @@
 
 void TXWeiboSharer::shareText(const QString& text)
 {
-    setSharedText(text);
-    if (!isVerified()) {
-        waitAndVerify(text, QImage(), 0);
+    if (!beginShare(text, QImage()))
         return;
-    }
-    reportBeginShare();
     const SHSParameters fields{{QStringLiteral("content"), text}};
     kit::HttpRequest* request =
         signedRequest("POST", SHSConfig::appendPath(m_site, QStringLiteral("/api/t/add")), accessToken(), {}, {}, fields);
@@ -28,13 +24,8 @@ void TXWeiboSharer::shareTextAndImage(const QString& text, const QImage& image)
         shareText(text);
         return;
     }
-    setSharedText(text);
-    setSharedImage(image);
-    if (!isVerified()) {
-        waitAndVerify(text, image, 1);
+    if (!beginShare(text, image))
         return;
-    }
-    reportBeginShare();
     const SHSParameters fields{{QStringLiteral("content"), text}};
     // The content is signed as a parameter and travels as a form field.
     kit::HttpRequest* request =

@@ -29,6 +29,7 @@ constexpr double kPinHeadRadius = 7;
 constexpr double kPinHeight = 26;
 constexpr double kDropHeight = 60;
 constexpr double kDropSeconds = 0.35;
+constexpr double kCalloutTipInset = 10; // the tip stays this far inside the bubble
 
 } // namespace
 
@@ -481,21 +482,31 @@ QRectF MapView::calloutRect(const Pin& pin) const
     const double w = std::min(maxText, std::ceil(std::max(linesWidth(title), linesWidth(subtitle)))) + 20;
     const double h = th + (subtitle.isEmpty() ? 0 : sh + 2) + 12;
     const QRectF pr = pinRect(pin);
-    QRectF r(pr.center().x() - w / 2, pr.top() - h - 8, w, h);
+    const double pinX = pr.center().x();
+    QRectF r(pinX - w / 2, pr.top() - h - 8, w, h);
+    // Kept inside the view, but never so far that its tip leaves the pin: a pin dragged past the
+    // edge takes its callout with it.
     r.moveLeft(std::clamp(r.left(), 4.0, std::max(4.0, bounds().width() - w - 4)));
+    r.moveLeft(std::clamp(r.left(), pinX + kCalloutTipInset - w, pinX - kCalloutTipInset));
     return r;
+}
+
+bool MapView::calloutShows(const Pin& pin) const
+{
+    // While its pin is off the view the callout is too, even where its bubble would still reach in.
+    return pinRect(pin).intersects(bounds());
 }
 
 QRectF MapView::calloutFrame() const
 {
-    if (m_selected < 0 || m_selected >= m_pins.size())
+    if (m_selected < 0 || m_selected >= m_pins.size() || !calloutShows(m_pins.at(m_selected)))
         return {};
     return calloutRect(m_pins.at(m_selected));
 }
 
 QList<ui::CutText> MapView::cutTexts() const
 {
-    if (m_selected < 0 || m_selected >= m_pins.size())
+    if (m_selected < 0 || m_selected >= m_pins.size() || !calloutShows(m_pins.at(m_selected)))
         return {};
     const Pin& pin = m_pins.at(m_selected);
     const QRectF r = calloutRect(pin);
@@ -508,7 +519,7 @@ QList<ui::CutText> MapView::cutTexts() const
 
 void MapView::paintCallout(QPainter& painter)
 {
-    if (m_selected < 0 || m_selected >= m_pins.size())
+    if (m_selected < 0 || m_selected >= m_pins.size() || !calloutShows(m_pins.at(m_selected)))
         return;
     const Pin& pin = m_pins.at(m_selected);
     const QRectF r = calloutRect(pin);
@@ -517,7 +528,7 @@ void MapView::paintCallout(QPainter& painter)
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPainterPath bubble;
     bubble.addRoundedRect(r, 6, 6);
-    const double tipX = std::clamp(pr.center().x(), r.left() + 10, r.right() - 10);
+    const double tipX = std::clamp(pr.center().x(), r.left() + kCalloutTipInset, r.right() - kCalloutTipInset);
     QPolygonF tip;
     tip << QPointF(tipX - 7, r.bottom() - 1) << QPointF(tipX, r.bottom() + 7) << QPointF(tipX + 7, r.bottom() - 1);
     bubble.addPolygon(tip);

@@ -74,7 +74,8 @@ public:
     MapAnnotation* selectedAnnotation() const;
     void selectAnnotation(MapAnnotation* annotation);
     void deselectAnnotation();
-    // Where the selected pin's callout shows, in bounds (null when none shows).
+    // Where the selected pin's callout shows, in bounds (null when none shows: nothing selected, or
+    // its pin is off the view). It moves with its pin.
     QRectF calloutFrame() const;
 
     // Tiles: an empty template shows the base layer alone.
@@ -137,6 +138,7 @@ private:
     void changed();
     QRectF pinRect(const Pin& pin) const;
     QRectF calloutRect(const Pin& pin) const;
+    bool calloutShows(const Pin& pin) const;
     double calloutTextWidth() const;
     int pinAt(const QPointF& p) const;
     void paintTiles(QPainter& painter, bool* covered);

@@ -1,5 +1,6 @@
 #include "kit/overlays/ProgressHUD.h"
 
+#include "kit/platform/HttpRequest.h"
 #include "kit/platform/ServiceProbe.h"
 
 #include "kit/overlays/OverlayStyle.h"
@@ -224,9 +225,17 @@ ProgressHUD* ProgressHUD::showTextNotice(QWidget* view, const QString& text, dou
 
 ProgressHUD* ProgressHUD::showNetworkFailureNotice(QWidget* view)
 {
+    return showRequestFailureNotice(view, nullptr);
+}
+
+ProgressHUD* ProgressHUD::showRequestFailureNotice(QWidget* view, const HttpRequest* request, double seconds)
+{
+    // An answer past the size limit came through the network fine: blaming it would mislead.
+    if (request && request->tooLarge())
+        return showNotice(view, QStringLiteral("operation_fail.png"), QStringLiteral("内容过大，无法显示"), seconds);
     // When the content service is the local one and it is not running, the notice says so.
-    return showNotice(view, QStringLiteral("operation_fail.png"), QStringLiteral("请检查您的网络是否正常"),
-                      kNetworkFailureNoticeSeconds, ServiceProbe::contentServiceNotice());
+    return showNotice(view, QStringLiteral("operation_fail.png"), QStringLiteral("请检查您的网络是否正常"), seconds,
+                      ServiceProbe::contentServiceNotice());
 }
 
 void ProgressHUD::setMode(Mode mode)

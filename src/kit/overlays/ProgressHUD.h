@@ -14,6 +14,7 @@ class QWidget;
 
 namespace kit {
 
+class HttpRequest;
 class OverlayView;
 class ProgressHUD;
 
@@ -55,6 +56,10 @@ public:
                                        const QString& detailText = QString());
     // "operation_fail.png" with "请检查您的网络是否正常", hidden after 1.5 s.
     static ProgressHUD* showNetworkFailureNotice(QWidget* view);
+    // The notice for a failed content request: "内容过大，无法显示" when the answer went over its
+    // size limit, otherwise the network notice; shown for `seconds`.
+    static ProgressHUD* showRequestFailureNotice(QWidget* view, const HttpRequest* request,
+                                                 double seconds = kNetworkFailureNoticeSeconds);
 
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);

@@ -390,7 +390,7 @@ void TableView::enqueue(TableViewCell* cell)
     if (m_confirming == cell)
         m_confirming = nullptr;
     cell->hide();
-    cell->m_pressed = false;
+    cell->m_swipe.cancel();
     cell->setHighlighted(false);
     cell->setSelected(false);
     cell->showDeleteConfirmation(false, false);

@@ -16,7 +16,6 @@ namespace kit::ui {
 
 namespace {
 constexpr double kEditingIndent = 32;
-constexpr double kSwipeDistance = 12;
 
 QPainterPath groupPath(const QRectF& r, TableViewCell::GroupPosition pos, double radius)
 {
@@ -539,9 +538,7 @@ void TableViewCell::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    m_pressed = true;
-    m_swiped = false;
-    m_pressPos = event->position();
+    m_swipe.press(event->position());
     TableView* t = tableView();
     const bool confirming = t && t->m_confirming;
     const bool selectable = t && t->allowsSelection() && (!m_editing || t->allowsSelectionDuringEditing());
@@ -552,11 +549,7 @@ void TableViewCell::mousePressEvent(QMouseEvent* event)
 
 void TableViewCell::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressed || m_swiped)
-        return;
-    const QPointF d = event->position() - m_pressPos;
-    if (std::abs(d.x()) > kSwipeDistance && std::abs(d.x()) > std::abs(d.y()) * 1.5) {
-        m_swiped = true;
+    if (m_swipe.move(event->position())) {
         setHighlighted(false);
         if (TableView* t = tableView())
             t->cellSwiped(this);
@@ -565,10 +558,10 @@ void TableViewCell::mouseMoveEvent(QMouseEvent* event)
 
 void TableViewCell::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_pressed || event->button() != Qt::LeftButton)
+    if (!m_swipe.isPressed() || event->button() != Qt::LeftButton)
         return;
-    m_pressed = false;
-    const bool tap = !m_swiped && rect().contains(event->position().toPoint());
+    m_swipe.release();
+    const bool tap = !m_swipe.hasSwiped() && rect().contains(event->position().toPoint());
     setHighlighted(false);
     if (tap) {
         if (TableView* t = tableView())
@@ -578,7 +571,7 @@ void TableViewCell::mouseReleaseEvent(QMouseEvent* event)
 
 void TableViewCell::touchesCancelled()
 {
-    m_pressed = false;
+    m_swipe.cancel();
     setHighlighted(false);
 }
 

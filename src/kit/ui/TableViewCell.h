@@ -1,4 +1,5 @@
 #pragma once
+#include "kit/ui/SwipeRecognizer.h"
 #include "kit/ui/View.h"
 
 #include <QPointer>
@@ -21,6 +22,9 @@ enum class TableViewCellEditingStyle { None, Delete, Insert };
 class TableViewCell : public View {
     Q_OBJECT
 public:
+    // How far across a press goes before it is a swipe (the table's delete confirmation).
+    static constexpr double kSwipeDistance = 12;
+
     TableViewCell(TableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent = nullptr);
     ~TableViewCell() override;
 
@@ -107,9 +111,7 @@ private:
     Button* m_confirm = nullptr;
     int m_indentLevel = 0;
     GroupPosition m_groupPosition = GroupPosition::None;
-    bool m_pressed = false;
-    bool m_swiped = false;
-    QPointF m_pressPos;
+    SwipeRecognizer m_swipe{kSwipeDistance};
 };
 
 } // namespace kit::ui

@@ -109,6 +109,7 @@ private:
     }
     ContentServer* server() const { return m_service->server(); }
     void offerDownload(const QString& file);
+    static QString versionAfterInstalled();
     // The refusal every failed download ends in: an error, the working catalogue and its version
     // as they were, no temporary file.
     void checkRefused(const QByteArray& original, const QString& localBefore);
@@ -424,12 +425,19 @@ void tst_DataSniffer::countWithoutCountIsSilent()
     QCOMPARE(sniffer()->freshTopCount(), 3);
 }
 
+// A version after the installed one, whatever the build ships.
+QString tst_DataSniffer::versionAfterInstalled()
+{
+    return defaults().stringForKey(QStringLiteral("LocalDatabaseVersion")) + QStringLiteral(".1");
+}
+
 void tst_DataSniffer::offerDownload(const QString& file)
 {
-    server()->offerCatalogue(QStringLiteral("1.1"), file);
+    const QString version = versionAfterInstalled();
+    server()->offerCatalogue(version, file);
     sniffer()->sniffNewDatabaseImmediately(true);
     QVERIFY(waitForEvents(1));
-    QCOMPARE(defaults().stringForKey(QStringLiteral("RemoteDatabaseVersion")), QStringLiteral("1.1"));
+    QCOMPARE(defaults().stringForKey(QStringLiteral("RemoteDatabaseVersion")), version);
     m_listener->events.clear();
 }
 
@@ -442,14 +450,15 @@ void tst_DataSniffer::downloadInstalls()
     QVERIFY(!before.isEmpty());
 
     // The update: the shipped catalogue with one school renamed.
-    const QString update = m_serviceData.filePath(QStringLiteral("plenx-1.1.db"));
+    const QString update = m_serviceData.filePath(QStringLiteral("plenx-update.db"));
     QFile::remove(update);
     QVERIFY(QFile::copy(working, update));
     const QByteArray sql = "UPDATE cmsware_publish_9 SET S_Name = '更新后的大学' WHERE IndexID = "
         + QByteArray::number(before.first().IndexID);
     QVERIFY(exec(update, sql.constData()));
+    const QString offered = versionAfterInstalled();
     offerDownload(update);
-    QVERIFY(sniffer()->hasNewDatabase() || localBefore == QStringLiteral("1.1"));
+    QVERIFY(sniffer()->hasNewDatabase());
 
     sniffer()->downloadDatabase();
     QVERIFY(waitForEvents(1, 30000));
@@ -461,9 +470,9 @@ void tst_DataSniffer::downloadInstalls()
     QCOMPARE(m_listener->progress.last(), 1.0f);
 
     QCOMPARE(testing::readAll(working), testing::readAll(update));
-    QCOMPARE(defaults().stringForKey(QStringLiteral("LocalDatabaseVersion")), QStringLiteral("1.1"));
+    QCOMPARE(defaults().stringForKey(QStringLiteral("LocalDatabaseVersion")), offered);
     defaults().reload();
-    QCOMPARE(defaults().stringForKey(QStringLiteral("LocalDatabaseVersion")), QStringLiteral("1.1"));
+    QCOMPARE(defaults().stringForKey(QStringLiteral("LocalDatabaseVersion")), offered);
     QVERIFY(!sniffer()->hasNewDatabase());
     // The store reads the new file at its next query, without reopening.
     QCOMPARE(ZYDataController::sharedDataController().getSchoolWithIndexID(before.first().IndexID).S_Name,
@@ -580,7 +589,7 @@ void tst_DataSniffer::hostileDownloads()
         res.set_content(std::string(bomb.constData(), size_t(bomb.size())), "application/octet-stream");
     });
     QVERIFY(peer.start());
-    defaults().setString(QStringLiteral("RemoteDatabaseVersion"), QStringLiteral("1.1"));
+    defaults().setString(QStringLiteral("RemoteDatabaseVersion"), versionAfterInstalled());
     defaults().setString(QStringLiteral("RemoteDatabaseURL"), peer.url(path).toString());
 
     sniffer()->downloadDatabase();

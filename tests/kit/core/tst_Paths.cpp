@@ -94,9 +94,11 @@ private slots:
 
     void xdgDefaults()
     {
-        EnvGuard h("PLENX_HOME"), d("XDG_DATA_HOME"), c("XDG_CACHE_HOME"), p("XDG_CONFIG_HOME");
+        EnvGuard h("PLENX_HOME"), d("XDG_DATA_HOME"), c("XDG_CACHE_HOME"), p("XDG_CONFIG_HOME"), u("HOME");
         qunsetenv("PLENX_HOME");
-        QTemporaryDir base;
+        QTemporaryDir base, home;
+        // The fallbacks below make their folders in the home: a temporary one, not the real.
+        qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_DATA_HOME", (base.path() + "/data").toUtf8());
         qputenv("XDG_CACHE_HOME", (base.path() + "/cache").toUtf8());
         qputenv("XDG_CONFIG_HOME", (base.path() + "/config").toUtf8());
@@ -107,7 +109,8 @@ private slots:
 
         // Relative XDG values are invalid and fall back to the home folder.
         qputenv("XDG_CACHE_HOME", "relative/cache");
-        QCOMPARE(Paths::cachesDirectory(), QDir::homePath() + "/.cache/plenx");
+        QCOMPARE(Paths::cachesDirectory(), home.path() + "/.cache/plenx");
+        QVERIFY(QFileInfo(home.path() + "/.cache/plenx").isDir());
     }
 
     void resourceDirectoryOrder()

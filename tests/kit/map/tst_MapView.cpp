@@ -53,6 +53,14 @@ QColor pixelAt(MapView& map, const QPointF& p)
     painter.end();
     return image.pixelColor(p.toPoint());
 }
+QImage rendered(MapView& map)
+{
+    QImage image(map.bounds().size().toSize(), QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    map.render(painter);
+    return image;
+}
 } // namespace
 
 class MapViewTest : public QObject {
@@ -188,6 +196,54 @@ private slots:
         // The bubble is drawn down to its last line.
         const QColor bottom = pixelAt(map, QPointF(callout.left() + 3, callout.bottom() - 4));
         QVERIFY2(bottom.lightness() < 60, qPrintable(bottom.name()));
+    }
+
+    // The callout belongs to its pin: it moves with it, leaves the view with it and comes back with it.
+    void calloutFollowsItsPin_data()
+    {
+        QTest::addColumn<QPointF>("pan");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("a little right") << QPointF(40, 0) << true;
+        QTest::newRow("near the left edge") << QPointF(-150, 0) << true;
+        QTest::newRow("off to the left") << QPointF(-200, 0) << false;
+        QTest::newRow("off to the right") << QPointF(200, 0) << false;
+        QTest::newRow("off the top") << QPointF(0, -230) << false;
+        QTest::newRow("off the bottom") << QPointF(0, 260) << false;
+    }
+    void calloutFollowsItsPin()
+    {
+        QFETCH(QPointF, pan);
+        QFETCH(bool, shows);
+        MapView map(QRectF(0, 0, 320, 416));
+        map.setTileURLTemplate(QString());
+        map.setRegion({kHarvard, {0.0016, 0.0016}});
+        auto pin = std::make_shared<Pin>(kHarvard);
+        map.addAnnotation(pin);
+        map.selectAnnotation(pin.get());
+        const QRectF before = map.calloutFrame();
+        QVERIFY(!before.isNull());
+        map.panBy(pan);
+        const QPointF at = map.convertCoordinateToPoint(kHarvard);
+        const QRectF after = map.calloutFrame();
+        if (!shows) {
+            QVERIFY2(after.isNull(), qPrintable(QStringLiteral("callout at %1,%2 for a pin at %3,%4")
+                                                    .arg(after.left()).arg(after.top()).arg(at.x()).arg(at.y())));
+            QVERIFY(map.cutTexts().isEmpty());
+            // Nothing of it is drawn: the map looks as it does with no pin selected.
+            const QImage selected = rendered(map);
+            map.deselectAnnotation();
+            QVERIFY(rendered(map) == selected);
+            map.selectAnnotation(pin.get());
+        } else {
+            QVERIFY(!after.isNull());
+            QCOMPARE(after.top(), before.top() + pan.y());
+            // The bubble stands over its pin, whatever the edge does.
+            QVERIFY2(after.left() + 10 <= at.x() && at.x() <= after.right() - 10,
+                     qPrintable(QStringLiteral("pin at %1, callout %2..%3").arg(at.x()).arg(after.left()).arg(after.right())));
+        }
+        // Back where it was, the callout is too.
+        map.panBy(-pan);
+        QCOMPARE(map.calloutFrame(), before);
     }
 
     void outlinesResource()
