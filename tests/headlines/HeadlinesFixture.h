@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -166,5 +167,39 @@ template <class Feed> void appear(Feed* feed)
     feed->viewWillAppear(false);
     feed->viewDidAppear(false);
 }
+
+// A feed test's stage: the service, a shown navigation stack whose root hosts the feed as the
+// tab does, and the log of the requests sent. Start it in init() and stop it in cleanup().
+template <class Feed> struct FeedStage {
+    static constexpr int kWait = 10000;
+
+    bool startStage()
+    {
+        if (!m_service.start())
+            return false;
+        kit::OverlayTiming::setDelayScale(1);
+        m_host = new kit::ui::ViewController;
+        if (!showInNavigation(m_window, m_host, m_nav))
+            return false;
+        m_feed = embedFeed<Feed>(m_host);
+        m_log = std::make_unique<RequestLog>();
+        return true;
+    }
+    void stopStage()
+    {
+        m_log.reset();
+        m_window.reset();
+        m_service.stop();
+    }
+    void appear() { headlines_test::appear(m_feed.data()); }
+    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_feed->isLoading(), kWait); }
+
+    Service m_service;
+    std::unique_ptr<kit::ui::Window> m_window;
+    kit::ui::ViewController* m_host = nullptr;
+    kit::ui::NavigationController* m_nav = nullptr;
+    QPointer<Feed> m_feed;
+    std::unique_ptr<RequestLog> m_log;
+};
 
 } // namespace headlines_test

@@ -20,28 +20,14 @@ using headlines_test::ids;
 
 namespace {
 const QString kVerb = QStringLiteral("getNewsByPublishDateRange");
-constexpr int kWait = 10000;
 } // namespace
 
-class tst_TopGlobalFeed : public QObject {
+class tst_TopGlobalFeed : public QObject, private headlines_test::FeedStage<ZYTopGlobalTableViewController> {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QVERIFY(m_service.start());
-        kit::OverlayTiming::setDelayScale(1);
-        m_host = new ViewController;
-        QVERIFY(headlines_test::showInNavigation(m_window, m_host, m_nav));
-        m_feed = headlines_test::embedFeed<ZYTopGlobalTableViewController>(m_host);
-        m_log = std::make_unique<headlines_test::RequestLog>();
-    }
-    void cleanup()
-    {
-        m_log.reset();
-        m_window.reset();
-        m_service.stop();
-    }
+    void init() { QVERIFY(startStage()); }
+    void cleanup() { stopStage(); }
 
     void firstUseAsksForEverything()
     {
@@ -355,8 +341,6 @@ private slots:
     }
 
 private:
-    void appear() { headlines_test::appear(m_feed.data()); }
-    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_feed->isLoading(), kWait); }
     void expectFailureNotice()
     {
         const auto huds = kit::ProgressHUD::allHUDsForView(m_window.get());
@@ -366,12 +350,6 @@ private:
         QCOMPARE(huds.first()->pendingHideDelay().value_or(0), 1.5);
     }
 
-    headlines_test::Service m_service;
-    std::unique_ptr<Window> m_window;
-    ViewController* m_host = nullptr;
-    NavigationController* m_nav = nullptr;
-    QPointer<ZYTopGlobalTableViewController> m_feed;
-    std::unique_ptr<headlines_test::RequestLog> m_log;
 };
 
 int main(int argc, char** argv)

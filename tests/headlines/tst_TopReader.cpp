@@ -1,6 +1,7 @@
 // The headline reader: pages and their one web view, read marks, the article page, links,
 // collecting, the related-schools and share sheets with their texts, and a list that shrinks.
 #include "HeadlinesFixture.h"
+#include "support/NavigationWitness.h"
 #include "support/WebEngineMain.h"
 #include "app/chrome/ZYScreenOpeners.h"
 #include "headlines/ZYTopScrollViewController.h"
@@ -266,26 +267,13 @@ private slots:
         ZYTopScrollViewController* reader = open(tops, 2, false);
         kit::WebView* page = reader->webViewAtIndex(2);
         QVERIFY(page);
-        struct Witness : kit::WebViewDelegate {
-            kit::WebViewDelegate* reader = nullptr;
-            QList<std::pair<QUrl, bool>> asked; // address, allowed
-            bool webViewShouldStartLoadWithRequestNavigationType(kit::WebView* v, const QUrl& url,
-                                                                  kit::WebViewNavigationType type) override
-            {
-                const bool allowed = reader->webViewShouldStartLoadWithRequestNavigationType(v, url, type);
-                asked.append({url, allowed});
-                return allowed;
-            }
-        } witness;
-        witness.reader = reader;
+        testing::NavigationWitness witness(reader);
         page->setDelegate(&witness);
         QSignalSpy done(page, &kit::WebView::didFinishLoad);
         appear(reader);
         QVERIFY(done.count() > 0 || done.wait(kLoad));
         // The refresh is asked about and refused; the article stays.
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(witness.asked.cbegin(), witness.asked.cend(),
-                                             [&](const auto& a) { return a.first == target; }),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(witness.wasAsked(target), 10000);
         for (const auto& a : std::as_const(witness.asked))
             QCOMPARE(a.second, a.first != target);
         QTest::qWait(300);

@@ -20,7 +20,6 @@ using namespace kit::ui;
 
 namespace {
 const QString kVerb = QStringLiteral("getNewsByPublishDateRangeForSchools");
-constexpr int kWait = 10000;
 
 class Marker : public ViewController {
 public:
@@ -28,25 +27,15 @@ public:
 };
 } // namespace
 
-class tst_TopSubscribedFeed : public QObject {
+class tst_TopSubscribedFeed : public QObject, private headlines_test::FeedStage<ZYTopSubscribedTableViewController> {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QVERIFY(m_service.start());
-        kit::OverlayTiming::setDelayScale(1);
-        m_host = new ViewController;
-        QVERIFY(headlines_test::showInNavigation(m_window, m_host, m_nav));
-        m_feed = headlines_test::embedFeed<ZYTopSubscribedTableViewController>(m_host);
-        m_log = std::make_unique<headlines_test::RequestLog>();
-    }
+    void init() { QVERIFY(startStage()); }
     void cleanup()
     {
         ZYTopSubscribedTableViewController::setAddSubscriptionScreenFactory({});
-        m_log.reset();
-        m_window.reset();
-        m_service.stop();
+        stopStage();
     }
 
     void nothingSubscribedShowsTheEmptyState()
@@ -258,15 +247,6 @@ private:
         for (qint32 s : schools)
             ZYAppDataController::dataController().setSchoolSubscribed(s, true);
     }
-    void appear() { headlines_test::appear(m_feed.data()); }
-    void waitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_feed->isLoading(), kWait); }
-
-    headlines_test::Service m_service;
-    std::unique_ptr<Window> m_window;
-    ViewController* m_host = nullptr;
-    NavigationController* m_nav = nullptr;
-    QPointer<ZYTopSubscribedTableViewController> m_feed;
-    std::unique_ptr<headlines_test::RequestLog> m_log;
 };
 
 int main(int argc, char** argv)

@@ -19,6 +19,7 @@
 #include "schools/ZYSchoolCompareViewController.h"
 #include "schools/ZYSchoolDetailViewController.h"
 #include "schools/ZYSchoolOverviewViewController.h"
+#include "support/ShareEditorCatch.h"
 #include "support/TestHome.h"
 #include "support/TourRun.h"
 #include "schools/ZYSchoolsInstall.h"
@@ -299,11 +300,8 @@ void tst_SchoolCompare::sharesPictureAndText()
 {
     m_service.serving->home()->writeUserSettings(
         QJsonObject{{"composers", QJsonObject{{"canSendMail", true}, {"canSendText", true}}}});
-    std::optional<ZYShareEditorRequest> opened;
-    ZYScreenOpeners::setShareEditorOpener([&](const ZYShareEditorRequest& r, NavigationController*) {
-        opened = r;
-        return true;
-    });
+    testing::ShareEditorCatch editor;
+    std::optional<ZYShareEditorRequest>& opened = editor.request;
     ZYSchoolCompareViewController* screen = showCompare({kHarvard, kMIT});
     QVERIFY(screen);
     const QImage picture = screen->sharePicture();

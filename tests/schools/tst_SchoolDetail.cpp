@@ -21,6 +21,7 @@
 #include "schools/ZYSchoolTimesPmViewController.h"
 #include "schools/ZYSchoolsInstall.h"
 #include "kit/web/WebEngine.h"
+#include "support/NavigationWitness.h"
 #include "support/WebEngineMain.h"
 
 #include <QtTest>
@@ -394,27 +395,14 @@ private slots:
         intro->setIntroText(QString(text).replace(QLatin1String("TARGET"), target.toString()));
         intro->view();
         QVERIFY(intro->webView());
-        struct Witness : kit::WebViewDelegate {
-            kit::WebViewDelegate* intro = nullptr;
-            QList<std::pair<QUrl, bool>> asked; // address, allowed
-            bool webViewShouldStartLoadWithRequestNavigationType(kit::WebView* v, const QUrl& url,
-                                                                  kit::WebViewNavigationType type) override
-            {
-                const bool allowed = intro->webViewShouldStartLoadWithRequestNavigationType(v, url, type);
-                asked.append({url, allowed});
-                return allowed;
-            }
-        } witness;
-        witness.intro = intro;
+        testing::NavigationWitness witness(intro);
         kit::WebView* page = intro->webView();
         page->setDelegate(&witness);
         NavigationController* nav = nullptr;
         QVERIFY(headlines_test::showInNavigation(m_window, intro, nav));
         QTRY_COMPARE_WITH_TIMEOUT(page->pageTitle(), title, kWait);
         if (refreshes) {
-            QTRY_VERIFY_WITH_TIMEOUT(std::any_of(witness.asked.cbegin(), witness.asked.cend(),
-                                                 [&](const auto& a) { return a.first == target; }),
-                                     kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(witness.wasAsked(target), kWait);
         }
         for (const auto& a : std::as_const(witness.asked))
             QCOMPARE(a.second, a.first != target);

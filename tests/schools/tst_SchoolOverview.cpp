@@ -12,6 +12,7 @@
 #include "kit/ui/Label.h"
 #include "schools/ZYSchoolDetailViewController.h"
 #include "schools/ZYSchoolOverviewViewController.h"
+#include "support/ShareEditorCatch.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -360,11 +361,8 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(bool, editorOpened);
-        std::optional<ZYShareEditorRequest> opened;
-        ZYScreenOpeners::setShareEditorOpener([&](const ZYShareEditorRequest& r, NavigationController*) {
-            opened = r;
-            return true;
-        });
+        testing::ShareEditorCatch editor;
+        std::optional<ZYShareEditorRequest>& opened = editor.request;
         ZYSchoolOverviewViewController* overview = showOverview(baseSchool());
         kit::automation::Driver driver(m_window.get());
         QVERIFY(driver.tap(overview->shareButton()));

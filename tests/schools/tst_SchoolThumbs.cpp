@@ -15,6 +15,7 @@
 #include "schools/ZYSchoolThumbsViewController.h"
 #include "schools/ZYSchoolsInstall.h"
 #include "schools/ZYThumbView.h"
+#include "support/ShareEditorCatch.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -277,18 +278,13 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QString, link);
         m_service.answerPhotos(QJsonArray{photos_test::photo("http://127.0.0.1:1/p.jpg", m_school.IndexID, page)});
-        ZYShareEditorRequest shared;
-        bool opened = false;
-        ZYScreenOpeners::setShareEditorOpener([&](const ZYShareEditorRequest& r, NavigationController*) {
-            shared = r;
-            opened = true;
-            return true;
-        });
+        testing::ShareEditorCatch editor;
         ZYSchoolThumbsBrowser* browser = openBrowser(0);
         const QString school = QStringLiteral("%1(%2)").arg(m_school.E_Name, m_school.S_Name);
         browser->showShareSheet();
         browser->visibleSheet()->clickButtonAtIndex(0); // 通过社交网络
-        QTRY_VERIFY(opened);
+        QTRY_VERIFY(editor.request);
+        const ZYShareEditorRequest& shared = *editor.request;
         const QString sns = QStringLiteral("【分享Plenx#美国留学#大学美图】%1 %2 (分享自PlenxiPhone客户端)").arg(school, link);
         QCOMPARE(shared.sharedText, sns);
         QCOMPARE(shared.sourceType, 4u);
@@ -319,13 +315,7 @@ private slots:
         const QString picture = m_service.servePhotoBytes(QStringLiteral("hostile"), svg.toUtf8());
         QVERIFY(!picture.isEmpty());
         m_service.answerPhotos(QJsonArray{photos_test::photo(picture, m_school.IndexID, "http://school.plenx.example/a.html")});
-        ZYShareEditorRequest shared;
-        bool opened = false;
-        ZYScreenOpeners::setShareEditorOpener([&](const ZYShareEditorRequest& r, NavigationController*) {
-            shared = r;
-            opened = true;
-            return true;
-        });
+        testing::ShareEditorCatch editor;
         ZYSchoolThumbsBrowser* browser = openBrowser(0);
         QVERIFY(browser);
         QTRY_COMPARE_WITH_TIMEOUT(kit::ImageDownloader::shared()->pendingCount(), 0, 10000);
@@ -337,7 +327,8 @@ private slots:
         browser->showShareSheet();
         QVERIFY(browser->visibleSheet());
         browser->visibleSheet()->clickButtonAtIndex(0); // 通过社交网络
-        QTRY_VERIFY(opened);
+        QTRY_VERIFY(editor.request);
+        const ZYShareEditorRequest& shared = *editor.request;
         QVERIFY(shared.sharedImage.isNull());
         QCOMPARE(shared.sharedURL, picture); // the address alone
     }

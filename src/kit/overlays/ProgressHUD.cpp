@@ -200,7 +200,7 @@ ProgressHUD* ProgressHUD::showNotice(QWidget* view, const QString& imageName, co
     auto* hud = new ProgressHUD(view);
     hud->setRemoveFromSuperViewOnHide(true);
     // A missing picture still leaves the text readable.
-    if (!hud->setCustomImageNamed(imageName))
+    if (imageName.isEmpty() || !hud->setCustomImageNamed(imageName))
         hud->setMode(Mode::Text);
     hud->setLabelText(text);
     hud->setDetailsLabelText(detailText);
@@ -211,16 +211,7 @@ ProgressHUD* ProgressHUD::showNotice(QWidget* view, const QString& imageName, co
 
 ProgressHUD* ProgressHUD::showTextNotice(QWidget* view, const QString& text, double seconds, const QString& detailText)
 {
-    if (!view)
-        return nullptr;
-    auto* hud = new ProgressHUD(view);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->setMode(Mode::Text);
-    hud->setLabelText(text);
-    hud->setDetailsLabelText(detailText);
-    hud->show(true);
-    hud->hideAfterDelay(true, seconds);
-    return hud;
+    return showNotice(view, QString(), text, seconds, detailText);
 }
 
 ProgressHUD* ProgressHUD::showNetworkFailureNotice(QWidget* view)

@@ -70,6 +70,26 @@ QByteArray handMadeBinary(const QByteArray& keyObject, const QByteArray& valueOb
     return b;
 }
 
+// Ends a binary list whose objects start at `offsets`: the offset table (offsetSize bytes each)
+// and the trailer with the reference size, the object count, object 0 as the top and the table.
+void appendOffsetTableAndTrailer(QByteArray& d, const QList<int>& offsets, int offsetSize, int referenceSize)
+{
+    const int table = int(d.size());
+    for (int o : offsets)
+        for (int k = offsetSize - 1; k >= 0; --k)
+            d += char((o >> (8 * k)) & 0xff);
+    d += QByteArray(6, '\0');
+    d += char(offsetSize);
+    d += char(referenceSize);
+    auto be8 = [&](qint64 v) {
+        for (int k = 7; k >= 0; --k)
+            d += char((v >> (8 * k)) & 0xff);
+    };
+    be8(offsets.size());
+    be8(0);
+    be8(table);
+}
+
 // Arrays nested `levels` deep, each object an array holding the next (two-byte references).
 QByteArray nestedBinary(int levels)
 {
@@ -85,22 +105,7 @@ QByteArray nestedBinary(int levels)
             d += char(0xA0);
         }
     }
-    const int table = int(d.size());
-    for (int o : offsets) {
-        d += char((o >> 16) & 0xff);
-        d += char((o >> 8) & 0xff);
-        d += char(o & 0xff);
-    }
-    d += QByteArray(6, '\0');
-    d += char(3);
-    d += char(2);
-    auto be8 = [&](qint64 v) {
-        for (int k = 7; k >= 0; --k)
-            d += char((v >> (8 * k)) & 0xff);
-    };
-    be8(levels);
-    be8(0);
-    be8(table);
+    appendOffsetTableAndTrailer(d, offsets, 3, 2);
     return d;
 }
 
@@ -367,21 +372,7 @@ private slots:
                     d += char(0xA0);
                 }
             }
-            const int table = int(d.size());
-            for (int o : offsets) {
-                d += char((o >> 8) & 0xff);
-                d += char(o & 0xff);
-            }
-            d += QByteArray(6, '\0');
-            d += char(2);
-            d += char(1);
-            auto be8 = [&](qint64 v) {
-                for (int k = 7; k >= 0; --k)
-                    d += char((v >> (8 * k)) & 0xff);
-            };
-            be8(levels);
-            be8(0);
-            be8(table);
+            appendOffsetTableAndTrailer(d, offsets, 2, 1);
             return d;
         };
         QVERIFY(!Plist::parse(chain(10)).isNull()); // 2^10 values

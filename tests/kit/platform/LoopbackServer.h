@@ -105,4 +105,28 @@ private:
     bool m_all = false;
 };
 
+// A body without end, counted as the server's thread hands it to its socket; that thread may go
+// on writing after a test has ended, so each test stops the streams it started.
+struct EndlessStream {
+    std::atomic<bool> stop {false};
+    std::atomic<int> streams {0};
+    std::atomic<qint64> sent {0}; // bytes the peer has handed to its socket
+
+    // Keeps the calling (main) thread busy until the peer has sent `flood` bytes more, or has
+    // been stuck for ten looks in a row (its socket full because nobody takes more); returns
+    // the bytes sent meanwhile.
+    qint64 sentWhileBusy(qint64 flood) const
+    {
+        const qint64 before = sent;
+        qint64 last = -1;
+        for (int still = 0; still < 10 && sent - before < flood;) {
+            const qint64 now = sent;
+            still = now == last ? still + 1 : 0;
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return sent - before;
+    }
+};
+
 } // namespace testing

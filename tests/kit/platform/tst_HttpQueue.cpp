@@ -108,12 +108,7 @@ class TestHttpQueue : public QObject {
     // An endless body runs on in the server after the client gave up, until Qt's network thread
     // gets round to closing the socket; meanwhile its data floods the next test. Each test stops
     // the streams it started before the next begins.
-    struct Endless {
-        std::atomic<bool> stop{false};
-        std::atomic<int> streams{0};
-        std::atomic<qint64> sent{0}; // bytes the peer has handed to its socket
-    };
-    std::shared_ptr<Endless> m_endless = std::make_shared<Endless>();
+    std::shared_ptr<testing::EndlessStream> m_endless = std::make_shared<testing::EndlessStream>();
 
 private slots:
     void initTestCase()
@@ -646,18 +641,8 @@ private slots:
         r->setDelegate(&rec);
         r->start();
         QTRY_VERIFY(m_endless->sent.load() > 0);
-        const qint64 before = m_endless->sent;
         const long long residentBefore = kit::residentKilobytes();
-        // Busy until the peer has sent a flood or has been stuck for a while (its socket full
-        // because nobody takes more).
-        qint64 last = -1;
-        for (int still = 0; still < 10 && m_endless->sent - before < kFlood;) {
-            const qint64 now = m_endless->sent;
-            still = now == last ? still + 1 : 0;
-            last = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        const qint64 taken = m_endless->sent - before;
+        const qint64 taken = m_endless->sentWhileBusy(kFlood);
         const long long grown = kit::residentKilobytes() - residentBefore;
         QVERIFY2(taken < kFlood, qPrintable(QStringLiteral("%1 bytes taken, %2 kB more resident").arg(taken).arg(grown)));
         QTRY_COMPARE_WITH_TIMEOUT(rec.failed, 1, 20000);

@@ -90,12 +90,7 @@ class TestImageDownloader : public QObject {
     std::map<std::string, int> m_hits;
     // The endless picture's stream, shared with the server's thread, which may still be writing
     // after a test has ended; cleanup() stops it before the next test.
-    struct Endless {
-        std::atomic<bool> stop {false};
-        std::atomic<int> streams {0};
-        std::atomic<qint64> sent {0};
-    };
-    std::shared_ptr<Endless> m_endless = std::make_shared<Endless>();
+    std::shared_ptr<testing::EndlessStream> m_endless = std::make_shared<testing::EndlessStream>();
 
     std::map<std::string, std::string> m_bytes; // under m_hitsMutex
 
@@ -329,16 +324,7 @@ private slots:
         Result r;
         downloader.fetch(m_server.url(QStringLiteral("/endless.png")), &r.waiter, into(r));
         QTRY_VERIFY(m_endless->sent.load() > 0);
-        const qint64 before = m_endless->sent;
-        // Busy until the peer has sent a flood or has been stuck for a while (nobody takes more).
-        qint64 last = -1;
-        for (int still = 0; still < 10 && m_endless->sent - before < kFlood;) {
-            const qint64 now = m_endless->sent;
-            still = now == last ? still + 1 : 0;
-            last = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        const qint64 taken = m_endless->sent - before;
+        const qint64 taken = m_endless->sentWhileBusy(kFlood);
         QVERIFY2(taken < kFlood, qPrintable(QStringLiteral("%1 bytes taken").arg(taken)));
         QTRY_COMPARE_WITH_TIMEOUT(r.calls, 1, 20000);
         QVERIFY(r.image.isNull());
