@@ -9,6 +9,7 @@
 // - one keystroke of the extended search against the names' bare LIKE query;
 // - building the keyword index over a new catalogue (for information).
 #include "data/ZYDataController.h"
+#include "kit/core/BuildSettings.h"
 #include "kit/core/Paths.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/platform/ImageDownloader.h"
@@ -103,6 +104,10 @@ void BM_SchoolListFrame(benchmark::State& state)
     Screen s;
     s.list->show(g_all.mid(0, int(state.range(0))), false);
     warmLogos(s.list);
+    if (kit::ImageDownloader::shared()->memoryUsage() == 0) {
+        state.SkipWithError("no logo came from the local service");
+        return;
+    }
     TableView* t = s.list->tableView();
     const double step = t->bounds().height();
     double y = 0;
@@ -256,6 +261,9 @@ int main(int argc, char** argv)
     const int port = server.start();
     if (port > 0)
         qputenv("PLENX_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+    // The settings were read with the homes above; read without this address, every logo would
+    // fail and be asked for again at each frame.
+    kit::BuildSettings::reload();
     g_all = ZYDataController::sharedDataController().getAllSchools();
     std::printf("catalogue: %lld schools; logos from %s\n", static_cast<long long>(g_all.size()),
                 port > 0 ? "the local service" : "nowhere (placeholders)");

@@ -52,8 +52,10 @@ ImageDownloader* RemoteImageView::downloader() const
 void RemoteImageView::setImageURL(const QUrl& url, const Image& placeholder)
 {
     ImageDownloader* d = downloader();
+    // Only m_url can be waited for: cancelling by address leaves the downloader's other
+    // fetches unvisited, as a cell reused for every row of a long list asks for each one.
     if (d && !m_url.isEmpty())
-        d->cancel(this);
+        d->cancel(m_url, this);
     m_url = url;
     m_loaded = false;
     setImage(placeholder);
