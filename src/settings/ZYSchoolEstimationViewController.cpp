@@ -308,7 +308,7 @@ void ZYSchoolEstimationViewController::requestFinished(kit::HttpRequest*)
     showAlert(alert);
 }
 
-void ZYSchoolEstimationViewController::requestFailed(kit::HttpRequest*)
+void ZYSchoolEstimationViewController::requestFailed(kit::HttpRequest* request)
 {
     m_request = nullptr;
     kit::ProgressHUD* h = hud();
@@ -317,7 +317,11 @@ void ZYSchoolEstimationViewController::requestFailed(kit::HttpRequest*)
     h->setMode(kit::ProgressHUD::Mode::CustomView);
     h->setCustomImageNamed(QStringLiteral("operation_fail.png"));
     h->setLabelText(QStringLiteral("提交失败"));
-    h->setDetailsLabelText(QStringLiteral("请检查您的网络是否正常"));
+    // The detail names the cause: the answer's size, the local service not running, or the network.
+    QString detail = kit::ProgressHUD::requestFailureDetail(request);
+    if (detail.isEmpty())
+        detail = kit::ProgressHUD::requestFailureText(request);
+    h->setDetailsLabelText(detail);
     h->show(true);
     h->hideAfterDelay(true, kFailureNoticeSeconds);
 }

@@ -312,7 +312,7 @@ void ZYSettingTableViewController::updateDatabase()
     sniffer->downloadDatabase();
 }
 
-void ZYSettingTableViewController::showNotice(const QString& image, const QString& text)
+void ZYSettingTableViewController::showNotice(const QString& image, const QString& text, const QString& detail)
 {
     kit::ProgressHUD* h = hud();
     if (!h)
@@ -320,7 +320,7 @@ void ZYSettingTableViewController::showNotice(const QString& image, const QStrin
     h->setMode(kit::ProgressHUD::Mode::CustomView);
     h->setCustomImageNamed(image);
     h->setLabelText(text);
-    h->setDetailsLabelText(QString());
+    h->setDetailsLabelText(detail);
     h->show(true);
     h->hideAfterDelay(true, kNoticeSeconds);
 }
@@ -346,10 +346,12 @@ void ZYSettingTableViewController::dataSnifferDownloadingDatabaseError(ZYDataSni
     showNotice(QStringLiteral("operation_fail.png"), QStringLiteral("下载失败"));
 }
 
-void ZYSettingTableViewController::dataSnifferNetworkConnectionError(ZYDataSniffer*)
+void ZYSettingTableViewController::dataSnifferNetworkConnectionError(ZYDataSniffer* sniffer)
 {
     m_downloading = false;
-    showNotice(QStringLiteral("operation_fail.png"), QStringLiteral("请检查您的网络是否正常"));
+    const kit::HttpRequest* request = sniffer->failedRequest();
+    showNotice(QStringLiteral("operation_fail.png"), kit::ProgressHUD::requestFailureText(request),
+               kit::ProgressHUD::requestFailureDetail(request));
 }
 
 void ZYSettingTableViewController::downloadPlenxApplication()

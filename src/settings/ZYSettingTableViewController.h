@@ -69,7 +69,7 @@ public:
 private:
     kit::ui::View* makeFooter();
     kit::ProgressHUD* hud();
-    void showNotice(const QString& image, const QString& text);
+    void showNotice(const QString& image, const QString& text, const QString& detail = QString());
     void showAlert(kit::AlertView* alert);
     void push(kit::ui::ViewController* controller);
 

@@ -335,7 +335,8 @@ private slots:
         appear();
         QCOMPARE(m_log->count(), 1);
         delete m_feed;
-        QTest::qWait(800);
+        // Once the queue has let go of the request, its answer has been delivered or dropped.
+        QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
         // The answer was dropped unread: nothing reached the cache.
         QVERIFY(ZYTopDataController::dataController().allTopsWithType(ZYTopTypeGlobal).isEmpty());
     }

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -36,6 +38,20 @@ QList<ZYTop> tenTops(const QString& schoolsOf4 = QString())
 
 class tst_TopReader : public QObject {
     Q_OBJECT
+
+    // Set once the engine has reported the end of a main-frame load of `url` that the reader
+    // refused: after that report the refused address can no longer replace the page.
+    struct RefusalWatch {
+        QObject scope;
+        bool ended = false;
+        RefusalWatch(kit::WebView* page, const QUrl& url)
+        {
+            QObject::connect(page->page(), &QWebEnginePage::loadingChanged, &scope, [this, url](const QWebEngineLoadingInfo& info) {
+                if (info.url() == url && info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                    ended = true;
+            });
+        }
+    };
 
 private slots:
     void init()
@@ -225,12 +241,14 @@ private slots:
         QWidget* surface = page->engineView()->focusProxy();
         QVERIFY(surface);
         QTRY_VERIFY_WITH_TIMEOUT(surface->isVisible(), 5000);
-        QTest::qWait(300); // the first frame is laid out before a touch can hit the link
+        RefusalWatch refusal(page, target);
+        // The engine tells no one when its first frame is up; a touch before it is lost.
+        QTest::qWait(300);
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(160, 300));
         QTRY_VERIFY_WITH_TIMEOUT(!witness.asked.isEmpty(), 10000);
         QCOMPARE(witness.asked.constLast().first, target);
         QCOMPARE(witness.asked.constLast().second, kit::WebViewNavigationType::LinkClicked);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(refusal.ended, 10000);
         QCOMPARE(page->url(), shown);
         QCOMPARE(page->pageTitle(), QStringLiteral("斯坦福大学新闻"));
         page->setDelegate(reader);
@@ -269,6 +287,7 @@ private slots:
         QVERIFY(page);
         testing::NavigationWitness witness(reader);
         page->setDelegate(&witness);
+        RefusalWatch refusal(page, target);
         QSignalSpy done(page, &kit::WebView::didFinishLoad);
         appear(reader);
         QVERIFY(done.count() > 0 || done.wait(kLoad));
@@ -276,7 +295,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(witness.wasAsked(target), 10000);
         for (const auto& a : std::as_const(witness.asked))
             QCOMPARE(a.second, a.first != target);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(refusal.ended, 10000);
         QCOMPARE(page->pageTitle(), QStringLiteral("原文"));
         QCOMPARE(page->url().scheme(), kit::WebEngine::resourceScheme());
         page->setDelegate(reader);

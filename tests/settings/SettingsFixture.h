@@ -71,6 +71,35 @@ struct Screen {
     }
 };
 
+// How a screen's request can fail without the network being at fault, or with it.
+enum class Failure { Dropped, TooLarge, ServiceDown };
+
+// Makes the next answers to `verb` fail so (ServiceDown stops the whole service), and gives the
+// notice's detail the screens should show for it.
+inline QString makeFail(Service& service, const QString& verb, Failure kind)
+{
+    plenx::service::Fault f;
+    switch (kind) {
+    case Failure::Dropped:
+        f.dropConnection = true;
+        break;
+    case Failure::TooLarge:
+        f.replaceBody = true;
+        f.body = "{}";
+        f.padBytes = 9 << 20; // past the 8 MiB answer limit
+        break;
+    case Failure::ServiceDown: {
+        const int port = service.server->port();
+        service.server->stop();
+        return QStringLiteral("本机内容服务（127.0.0.1:%1）未运行").arg(port);
+    }
+    }
+    service.fault(verb, f);
+    return {};
+}
+
 inline QList<kit::ProgressHUD*> huds(QWidget* view) { return kit::ProgressHUD::allHUDsForView(view); }
 
 } // namespace settings_test
+
+Q_DECLARE_METATYPE(settings_test::Failure)

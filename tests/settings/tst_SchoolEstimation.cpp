@@ -67,11 +67,10 @@ kit::ui::TableViewCell* tapRow(ZYSchoolEstimationViewController* form, const cha
     return e->cell();
 }
 
-bool failureNoticeShown(QWidget* host)
+bool failureNoticeShown(QWidget* host, const QString& detail = QStringLiteral("请检查您的网络是否正常"))
 {
     for (kit::ProgressHUD* h : kit::ProgressHUD::allHUDsForView(host)) {
-        if (h->isShown() && h->labelText() == QStringLiteral("提交失败")
-            && h->detailsLabelText() == QStringLiteral("请检查您的网络是否正常"))
+        if (h->isShown() && h->labelText() == QStringLiteral("提交失败") && h->detailsLabelText() == detail)
             return true;
     }
     return false;
@@ -386,6 +385,30 @@ private slots:
         QCOMPARE(m_service.server->estimateSubmissions().size(), before + 1);
         QCOMPARE(m_service.server->estimateSubmissions().last().value(QStringLiteral("gra_SchoolName")).toString(),
                  QStringLiteral("复旦大学"));
+    }
+
+    // The failure overlay's detail says why: the network only when it is to blame.
+    void failedSubmissionNamesTheCause_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("detail"); // empty: the one makeFail gives
+        QTest::newRow("dropped connection") << Failure::Dropped << QStringLiteral("请检查您的网络是否正常");
+        QTest::newRow("over the answer limit") << Failure::TooLarge << QStringLiteral("内容过大，无法显示");
+        QTest::newRow("local service not running") << Failure::ServiceDown << QString();
+    }
+    void failedSubmissionNamesTheCause()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(QString, detail);
+        const QString down = makeFail(m_service, QStringLiteral("setFreeEstimate"), failure);
+        if (detail.isEmpty())
+            detail = down;
+        auto* form = show(new ZYSchoolEstimationViewController(school()));
+        fillRequired(form);
+        QVERIFY(submitAndWait(form));
+        QVERIFY(failureNoticeShown(m_screen.nav->view(), detail));
+        QVERIFY(!form->lastAlert() || !form->lastAlert()->isVisible());
+        QCOMPARE(m_screen.top(), form);
     }
 
     void submittedAlertDialsAndCloses_data()

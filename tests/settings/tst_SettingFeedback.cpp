@@ -24,10 +24,10 @@ class tst_SettingFeedback : public QObject {
         m_screen.show(feedback);
         return feedback;
     }
-    static bool failureNoticeShown(QWidget* window)
+    static bool failureNoticeShown(QWidget* window, const QString& detail)
     {
         for (kit::ProgressHUD* h : kit::ProgressHUD::allHUDsForView(window)) {
-            if (h->isShown() && h->labelText() == QStringLiteral("请检查您的网络是否正常"))
+            if (h->isShown() && h->labelText() == QStringLiteral("请检查您的网络是否正常") && h->detailsLabelText() == detail)
                 return true;
         }
         return false;
@@ -65,19 +65,27 @@ private slots:
     {
         QTest::addColumn<bool>("drop");
         QTest::addColumn<int>("status");
-        QTest::newRow("connection dropped") << true << 0;
-        QTest::newRow("server error, empty body") << false << 500;
+        QTest::addColumn<bool>("serviceDown"); // then the notice's second line says so
+        QTest::newRow("connection dropped") << true << 0 << false;
+        QTest::newRow("server error, empty body") << false << 500 << false;
+        QTest::newRow("local service not running") << false << 0 << true;
     }
     void failedLoadKeepsThePanel()
     {
         QFETCH(bool, drop);
         QFETCH(int, status);
-        plenx::service::Fault fault;
-        fault.dropConnection = drop;
-        fault.status = status;
-        m_service.fault(QStringLiteral("feedback"), fault);
+        QFETCH(bool, serviceDown);
+        QString detail;
+        if (serviceDown) {
+            detail = makeFail(m_service, QStringLiteral("feedback"), Failure::ServiceDown);
+        } else {
+            plenx::service::Fault fault;
+            fault.dropConnection = drop;
+            fault.status = status;
+            m_service.fault(QStringLiteral("feedback"), fault);
+        }
         ZYSettingFeedbackViewController* feedback = open();
-        QTRY_VERIFY_WITH_TIMEOUT(failureNoticeShown(m_screen.window.get()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(failureNoticeShown(m_screen.window.get(), detail), 20000);
         QVERIFY(feedback->isLoadingShown());
         QVERIFY(!feedback->webView()->isUserInteractionEnabled());
         // Nothing of the engine's own error page ("ERR_EMPTY_RESPONSE", "重新加载") behind the panel.

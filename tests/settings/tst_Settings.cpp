@@ -221,6 +221,30 @@ private slots:
         QCOMPARE(alert->buttonTitleAtIndex(0), QStringLiteral("确定"));
     }
 
+    // A failed check gives no alert, only a notice that names the cause.
+    void failedCheckNamesTheCause_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("notice");
+        const QString network = QStringLiteral("请检查您的网络是否正常");
+        QTest::newRow("dropped connection") << Failure::Dropped << network;
+        QTest::newRow("over the answer limit") << Failure::TooLarge << QStringLiteral("内容过大，无法显示");
+        QTest::newRow("local service not running") << Failure::ServiceDown << network;
+    }
+    void failedCheckNamesTheCause()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(QString, notice);
+        const QString detail = makeFail(m_service, QStringLiteral("getDBVersion"), failure);
+        ZYSettingTableViewController* settings = showSettings();
+        settings->tableView()->tapRowAtIndexPath({0, ZYSettingTableViewController::DatabaseRow});
+        QTRY_VERIFY_WITH_TIMEOUT(shownHUD(m_screen.window.get(), notice), 15000);
+        kit::ProgressHUD* hud = shownHUD(m_screen.window.get(), notice);
+        QCOMPARE(hud->detailsLabelText(), detail);
+        QCOMPARE(hud->pendingHideDelay().value_or(0), ZYSettingTableViewController::kNoticeSeconds);
+        QVERIFY(!settings->lastAlert());
+    }
+
     void newProgramOpensTheStore()
     {
         defaults().setString(QStringLiteral("LastInstalledAppVersion"), kit::AppInfo::bundleVersion()); // as the home screen leaves it

@@ -183,10 +183,14 @@ void ZYDataSniffer::requestFailed(kit::HttpRequest* request)
     auto* d = liveDelegate();
     if (!d)
         return;
+    QPointer<ZYDataSniffer> guard(this);
+    m_failedRequest = request;
     if (request->tag() == DatabaseDownload)
         d->dataSnifferDownloadingDatabaseError(this);
     else
         d->dataSnifferNetworkConnectionError(this);
+    if (guard)
+        m_failedRequest = nullptr;
 }
 
 void ZYDataSniffer::requestProgress(kit::HttpRequest* request, double fraction)

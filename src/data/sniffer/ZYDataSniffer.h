@@ -47,6 +47,11 @@ public:
     bool hasNewAppVersion() const;
     QString newDatabaseURL() const;
 
+    // The request whose failure is being reported, during dataSnifferNetworkConnectionError and
+    // dataSnifferDownloadingDatabaseError only (null otherwise): it tells a too-large answer from
+    // a network fault.
+    const kit::HttpRequest* failedRequest() const { return m_failedRequest; }
+
     int freshTopCount() const { return m_freshTopCount; }
     void setFreshTopCount(int count) { m_freshTopCount = count; }
 
@@ -71,6 +76,7 @@ private:
     ZYDataSnifferDelegate* liveDelegate() const;
 
     int m_freshTopCount = 0;
+    const kit::HttpRequest* m_failedRequest = nullptr;
     ZYDataSnifferDelegate* m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
     bool m_delegateIsObject = false;

@@ -221,12 +221,23 @@ ProgressHUD* ProgressHUD::showNetworkFailureNotice(QWidget* view)
 
 ProgressHUD* ProgressHUD::showRequestFailureNotice(QWidget* view, const HttpRequest* request, double seconds)
 {
+    return showNotice(view, QStringLiteral("operation_fail.png"), requestFailureText(request), seconds,
+                      requestFailureDetail(request));
+}
+
+QString ProgressHUD::requestFailureText(const HttpRequest* request)
+{
     // An answer past the size limit came through the network fine: blaming it would mislead.
     if (request && request->tooLarge())
-        return showNotice(view, QStringLiteral("operation_fail.png"), QStringLiteral("内容过大，无法显示"), seconds);
-    // When the content service is the local one and it is not running, the notice says so.
-    return showNotice(view, QStringLiteral("operation_fail.png"), QStringLiteral("请检查您的网络是否正常"), seconds,
-                      ServiceProbe::contentServiceNotice());
+        return QStringLiteral("内容过大，无法显示");
+    return QStringLiteral("请检查您的网络是否正常");
+}
+
+QString ProgressHUD::requestFailureDetail(const HttpRequest* request)
+{
+    if (request && request->tooLarge())
+        return {};
+    return ServiceProbe::contentServiceNotice();
 }
 
 void ProgressHUD::setMode(Mode mode)

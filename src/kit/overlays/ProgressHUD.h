@@ -60,6 +60,11 @@ public:
     // size limit, otherwise the network notice; shown for `seconds`.
     static ProgressHUD* showRequestFailureNotice(QWidget* view, const HttpRequest* request,
                                                  double seconds = kNetworkFailureNoticeSeconds);
+    // The two lines of that notice, for screens that word their own: the cause ("内容过大，无法显示"
+    // or "请检查您的网络是否正常"), and for a network failure the local content service not running
+    // (empty when it answers or is not local).
+    static QString requestFailureText(const HttpRequest* request);
+    static QString requestFailureDetail(const HttpRequest* request);
 
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
