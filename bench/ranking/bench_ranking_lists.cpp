@@ -119,7 +119,7 @@ void BM_DoSearch(benchmark::State& state)
     qsizetype rows = 0;
     for (auto _ : state) {
         catalogue.catalogueInstalled();
-        const QList<ZYSchool> schools = ZYRankingCenterViewController::doSearch({});
+        const ZYSchoolListRows schools = ZYRankingCenterViewController::doSearch({});
         rows = schools.size();
         benchmark::DoNotOptimize(schools);
     }

@@ -58,7 +58,7 @@ public:
     void show(const QList<ZYSchool>& schools, bool measureEveryTime)
     {
         m_measure = measureEveryTime;
-        setSchools(schools);
+        setSchools(ZYSchoolListRows::ofSchools(schools));
         tableView()->reloadData();
     }
     double tableViewHeightForRowAtIndexPath(TableView* t, const IndexPath& ip) override

@@ -91,16 +91,20 @@ void ZYAddSubscriptionViewController::viewDidLoad()
 
 void ZYAddSubscriptionViewController::applyKeyword()
 {
-    QList<ZYSchool> schools;
-    schools.reserve(m_entries.size());
-    QHash<qint32, int> entryOf;
+    // The entries as rows of the list they point into: a keystroke copies no record.
+    QList<ZYSchoolListRows::Row> rows;
+    rows.reserve(m_entries.size());
+    QHash<const ZYSchool*, int> entryOf;
+    entryOf.reserve(m_entries.size());
     for (int i = 0; i < m_entries.size(); ++i) {
-        schools.append(*m_entries.at(i).school);
-        entryOf.insert(m_entries.at(i).school->IndexID, i);
+        rows.append(m_entries.at(i).school);
+        entryOf.insert(m_entries.at(i).school, i);
     }
+    const ZYSchoolListRows schools(m_catalogue, std::move(rows));
     m_rows.clear();
-    for (const ZYSchool& s : m_searchField->filter(schools))
-        m_rows.append(entryOf.value(s.IndexID));
+    const ZYSchoolListRows found = m_searchField->filter(schools);
+    for (const ZYSchool* s : found.rows())
+        m_rows.append(entryOf.value(s));
     if (m_tableView) {
         m_tableView->reloadData();
         m_tableView->setContentOffset(QPointF(0, 0));

@@ -56,7 +56,6 @@ ZYRankingCenterViewController::ZYRankingCenterViewController(TableViewStyle styl
     , m_share(new ZYShareViaSheet(this, {[this] { showSNSPicker(); }, [this] { showEmailPicker(); },
                                          [this] { showSMSPicker(); }}))
 {
-    m_schools.reserve(10);
 }
 
 ZYRankingCenterViewController::~ZYRankingCenterViewController()
@@ -76,15 +75,15 @@ ZYRankingCenterViewController::~ZYRankingCenterViewController()
 
 // --- the list --------------------------------------------------------------------------------
 
-void ZYRankingCenterViewController::sortByRank(QList<ZYSchool>& schools)
+void ZYRankingCenterViewController::sortByRank(ZYSchoolListRows& schools)
 {
     // The school center's rank order, best first.
     ZYSchoolOrder::sort(schools, ZYSchoolOrder::Rank, ZYSchoolOrder::Descending);
 }
 
-QList<ZYSchool> ZYRankingCenterViewController::doSearch(const QStringList& rankingDescriptions)
+ZYSchoolListRows ZYRankingCenterViewController::doSearch(const QStringList& rankingDescriptions)
 {
-    QList<ZYSchool> schools = ZYRankingSearchDataSource::schoolsWithOptions(rankingDescriptions);
+    ZYSchoolListRows schools = ZYRankingSearchDataSource::schoolsWithOptions(rankingDescriptions);
     sortByRank(schools);
     return schools;
 }
@@ -113,7 +112,7 @@ void ZYRankingCenterViewController::startSearch()
         hud->show(true);
     }
     // Owned by this screen: when it goes, the answer goes with the watcher.
-    auto* watcher = new QFutureWatcher<QList<ZYSchool>>(this);
+    auto* watcher = new QFutureWatcher<ZYSchoolListRows>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         searchDone(watcher->result());
@@ -125,7 +124,7 @@ void ZYRankingCenterViewController::startSearch()
     }));
 }
 
-void ZYRankingCenterViewController::searchDone(const QList<ZYSchool>& schools)
+void ZYRankingCenterViewController::searchDone(const ZYSchoolListRows& schools)
 {
     m_schools = schools;
     m_searching = false;

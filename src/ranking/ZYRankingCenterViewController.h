@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolListRows.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/AlertView.h"
 #include "kit/overlays/ProgressHUD.h"
@@ -53,10 +54,10 @@ public:
     static void setSearchHookForTesting(SearchHook hook);
 
     // The list for the given bands (none: every school), in rank order. Any thread.
-    static QList<ZYSchool> doSearch(const QStringList& rankingDescriptions);
+    static ZYSchoolListRows doSearch(const QStringList& rankingDescriptions);
     // The school center's rank order, best first: a rank that is no number counts as unranked,
     // a missing one comes last; stable, so equal ranks keep the catalogue's order.
-    static void sortByRank(QList<ZYSchool>& schools);
+    static void sortByRank(ZYSchoolListRows& schools);
     // Row heights by names, shared by every ranking list: an opening measures only names no
     // list measured before.
     static kit::ui::RowHeightCache& rowHeightCache();
@@ -82,7 +83,7 @@ public:
     static QString snsTitle();
 
     // State, for tests and the tour.
-    const QList<ZYSchool>& schools() const { return m_schools; }
+    const ZYSchoolListRows& schools() const { return m_schools; }
     bool isSearching() const { return m_searching; }
     kit::ProgressHUD* progressHUD() const { return m_hud; }
     kit::ui::TableView* tableView() const { return m_tableView; }
@@ -106,11 +107,11 @@ signals:
 
 private:
     void startSearch();
-    void searchDone(const QList<ZYSchool>& schools);
+    void searchDone(const ZYSchoolListRows& schools);
     void viewUpdate();
 
     kit::ui::TableViewStyle m_style;
-    QList<ZYSchool> m_schools;
+    ZYSchoolListRows m_schools; // rows of the list the search read, which they keep alive
     bool m_inSearchMode = true;
     bool m_searching = false;
     QPointer<kit::ui::TableView> m_tableView;

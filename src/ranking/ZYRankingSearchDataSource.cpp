@@ -49,9 +49,9 @@ void ZYRankingSearchDataSource::reset()
     m_selected.clear();
 }
 
-QList<ZYSchool> ZYRankingSearchDataSource::allSchools()
+ZYSchoolListRows ZYRankingSearchDataSource::allSchools()
 {
-    return ZYDataController::sharedDataController().schoolList()->schools();
+    return ZYSchoolListRows(ZYDataController::sharedDataController().schoolList());
 }
 
 bool ZYRankingSearchDataSource::isSchoolContainedInArray(const ZYSchool& school, const QList<ZYSchool>& schools)
@@ -63,7 +63,7 @@ bool ZYRankingSearchDataSource::isSchoolContainedInArray(const ZYSchool& school,
     return false;
 }
 
-QList<ZYSchool> ZYRankingSearchDataSource::schoolsWithOptions(const QStringList& rankingDescriptions)
+ZYSchoolListRows ZYRankingSearchDataSource::schoolsWithOptions(const QStringList& rankingDescriptions)
 {
     // Each school once, in catalogue order, when its rank lies in any chosen band.
     return ZYSchoolRankingMapping::mapping().schoolsInAnyPmDescription(allSchools(), rankingDescriptions);

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolListRows.h"
 
 #include <QList>
 #include <QStringList>
@@ -21,13 +22,13 @@ public:
     // The chosen bands, a copy for a search to take along.
     QStringList selected() const { return m_selected; }
 
-    // Every school, in initial order.
-    static QList<ZYSchool> allSchools();
+    // Every school, in initial order: rows of the installed catalogue's shared list.
+    static ZYSchoolListRows allSchools();
     static bool isSchoolContainedInArray(const ZYSchool& school, const QList<ZYSchool>& schools);
     // The schools whose rank lies in a chosen band (every school while none is chosen), in
     // initial order; schools without a city count too.
-    QList<ZYSchool> schoolsWithOptions() const { return schoolsWithOptions(m_selected); }
-    static QList<ZYSchool> schoolsWithOptions(const QStringList& rankingDescriptions);
+    ZYSchoolListRows schoolsWithOptions() const { return schoolsWithOptions(m_selected); }
+    static ZYSchoolListRows schoolsWithOptions(const QStringList& rankingDescriptions);
 
     // Makes the shared band table, so that workers only read it.
     static void prepareForWorkerThreads();

@@ -139,7 +139,7 @@ void ZYSchoolCenterViewController::touchUpInsideTabIndexWithDirection(int index,
     saveSortChoice(false);
 }
 
-void ZYSchoolCenterViewController::sortSchools(QList<ZYSchool>& schools, int tab, int direction)
+void ZYSchoolCenterViewController::sortSchools(ZYSchoolListRows& schools, int tab, int direction)
 {
     if (m_inSearchMode)
         ZYSchoolSearchDataSource::dataSource().sortResult(schools, tab, direction);

@@ -38,7 +38,7 @@ public:
     void openFilter();
 
 protected:
-    void sortSchools(QList<ZYSchool>& schools, int tab, int direction) override;
+    void sortSchools(ZYSchoolListRows& schools, int tab, int direction) override;
     void schoolTouched(const ZYSchool& school) override;
 
 private:

@@ -13,7 +13,6 @@ ZYSchoolListViewController::ZYSchoolListViewController(const QString& cellIdenti
                                                        QObject* parent)
     : ViewController(parent), m_cellIdentifier(cellIdentifier), m_noContentRow(noContentRow)
 {
-    m_schools.reserve(10);
 }
 
 ZYSchoolListViewController::~ZYSchoolListViewController()
@@ -23,7 +22,7 @@ ZYSchoolListViewController::~ZYSchoolListViewController()
         m_tabs->setDelegate(nullptr);
 }
 
-void ZYSchoolListViewController::setSchools(QList<ZYSchool> schools)
+void ZYSchoolListViewController::setSchools(ZYSchoolListRows schools)
 {
     m_schools = std::move(schools);
     ZYSchoolCell::heightCache().reserve(int(m_schools.size()));
@@ -86,7 +85,7 @@ QString ZYSchoolListViewController::titleForAtIndex(ZYSlidingTabsControl*, int i
     }
 }
 
-void ZYSchoolListViewController::sortSchools(QList<ZYSchool>& schools, int tab, int direction)
+void ZYSchoolListViewController::sortSchools(ZYSchoolListRows& schools, int tab, int direction)
 {
     ZYSchoolOrder::sort(schools, tab, direction);
 }
@@ -135,7 +134,7 @@ void ZYSchoolListViewController::tableViewDidSelectRowAtIndexPath(TableView* tab
     table->deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row < 0 || indexPath.row >= m_schools.size())
         return;
-    // A copy: the touched screen may reload the list.
-    const ZYSchool school = m_schools.at(indexPath.row);
-    schoolTouched(school);
+    // The touched screen may take new rows: its list stays alive until the call returns.
+    const ZYSchoolListSnapshot list = m_schools.list();
+    schoolTouched(m_schools.at(indexPath.row));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/chrome/ZYSlidingTabsControl.h"
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolListRows.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/ViewController.h"
 
@@ -21,7 +22,7 @@ public:
 
     kit::ui::TableView* tableView();
     ZYSlidingTabsControl* buttonContainerView();
-    const QList<ZYSchool>& schools() const { return m_schools; }
+    const ZYSchoolListRows& schools() const { return m_schools; }
     int lastSelectTabIndex() const { return m_lastSelectTabIndex; }
     int lastSortDirection() const { return m_lastSortDirection; }
 
@@ -43,11 +44,12 @@ protected:
 
     // Puts the tabs at `top` and the table under them down to the bottom.
     void layoutList(double top);
-    void setSchools(QList<ZYSchool> schools);
-    virtual void sortSchools(QList<ZYSchool>& schools, int tab, int direction);
+    void setSchools(ZYSchoolListRows schools);
+    virtual void sortSchools(ZYSchoolListRows& schools, int tab, int direction);
     virtual void schoolTouched(const ZYSchool& school) = 0;
 
-    QList<ZYSchool> m_schools;
+    // Rows of the shared catalogue list they hold: kept until the screen takes new ones.
+    ZYSchoolListRows m_schools;
     int m_lastSelectTabIndex = 1;
     int m_lastSortDirection = 2;
 

@@ -68,19 +68,19 @@ void ZYSchoolSearchField::clear()
 
 void ZYSchoolSearchField::endEditing() { m_field->resignFirstResponder(); }
 
-QList<ZYSchool> ZYSchoolSearchField::filter(const QList<ZYSchool>& schools) const
+ZYSchoolListRows ZYSchoolSearchField::filter(const ZYSchoolListRows& schools) const
 {
     const QString k = keyword().trimmed();
     if (k.isEmpty())
         return schools;
     ZYSchoolSearchDataSource& ds = ZYSchoolSearchDataSource::dataSource();
     const QHash<qint32, int> qualities = ds.searchIndex().qualities(k);
-    QList<ZYSchool> out;
-    for (const ZYSchool& s : schools)
-        if (qualities.contains(s.IndexID))
-            out.append(s);
-    std::stable_sort(out.begin(), out.end(), [&](const ZYSchool& a, const ZYSchool& b) {
-        return qualities.value(a.IndexID) < qualities.value(b.IndexID);
+    ZYSchoolListRows out = schools.emptied();
+    for (const ZYSchool* s : schools.rows())
+        if (qualities.contains(s->IndexID))
+            out.rows().append(s);
+    std::stable_sort(out.rows().begin(), out.rows().end(), [&](const ZYSchool* a, const ZYSchool* b) {
+        return qualities.value(a->IndexID) < qualities.value(b->IndexID);
     });
     return out;
 }

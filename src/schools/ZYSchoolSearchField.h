@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolListRows.h"
 #include "kit/ui/View.h"
 
 #include <QList>
@@ -34,7 +35,7 @@ public:
 
     // The schools of `schools` the keyword finds: whole name or alias first, then prefix, then
     // inside, in the given order among equals; all of them when the keyword is blank.
-    QList<ZYSchool> filter(const QList<ZYSchool>& schools) const;
+    ZYSchoolListRows filter(const ZYSchoolListRows& schools) const;
 
 signals:
     void keywordChanged(const QString& keyword);

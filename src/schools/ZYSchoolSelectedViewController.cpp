@@ -40,13 +40,12 @@ void ZYSchoolSelectedViewController::applyKeyword()
 {
     const QString k = m_searchField->keyword().trimmed();
     m_qualities = k.isEmpty() ? QHash<qint32, int>() : ZYSchoolSearchDataSource::dataSource().searchIndex().qualities(k);
-    QList<ZYSchool> shown;
-    if (k.isEmpty()) {
-        shown = m_all;
-    } else {
-        for (const ZYSchool& s : std::as_const(m_all))
-            if (m_qualities.contains(s.IndexID))
-                shown.append(s);
+    ZYSchoolListRows shown = m_all;
+    if (!k.isEmpty()) {
+        shown = m_all.emptied();
+        for (const ZYSchool* s : m_all.rows())
+            if (m_qualities.contains(s->IndexID))
+                shown.rows().append(s);
     }
     setSchools(std::move(shown));
     sortSchools(m_schools, m_lastSelectTabIndex, m_lastSortDirection);
@@ -56,15 +55,15 @@ void ZYSchoolSelectedViewController::applyKeyword()
     }
 }
 
-void ZYSchoolSelectedViewController::sortSchools(QList<ZYSchool>& schools, int tab, int direction)
+void ZYSchoolSelectedViewController::sortSchools(ZYSchoolListRows& schools, int tab, int direction)
 {
     ZYSchoolListViewController::sortSchools(schools, tab, direction);
     if (m_qualities.isEmpty())
         return;
     // A keyword's best matches first, the tab's order among equals.
-    std::stable_sort(schools.begin(), schools.end(), [this](const ZYSchool& a, const ZYSchool& b) {
-        return m_qualities.value(a.IndexID, ZYSchoolSearchIndex::kUnmatched)
-            < m_qualities.value(b.IndexID, ZYSchoolSearchIndex::kUnmatched);
+    std::stable_sort(schools.rows().begin(), schools.rows().end(), [this](const ZYSchool* a, const ZYSchool* b) {
+        return m_qualities.value(a->IndexID, ZYSchoolSearchIndex::kUnmatched)
+            < m_qualities.value(b->IndexID, ZYSchoolSearchIndex::kUnmatched);
     });
 }
 

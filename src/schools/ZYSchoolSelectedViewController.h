@@ -39,14 +39,13 @@ signals:
 
 protected:
     void schoolTouched(const ZYSchool& school) override;
-    void sortSchools(QList<ZYSchool>& schools, int tab, int direction) override;
+    void sortSchools(ZYSchoolListRows& schools, int tab, int direction) override;
 
 private:
     void back();
     void applyKeyword();
     ZYSchoolSelectedDelegate* m_delegate = nullptr;
     ZYSchoolSearchField* m_searchField = nullptr;
-    QList<ZYSchool> m_all;
+    ZYSchoolListRows m_all; // every school, in the list's order
     QHash<qint32, int> m_qualities; // of the keyword's matches
-
 };

@@ -32,6 +32,7 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace kit::ui;
@@ -92,7 +93,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!center->progressHUD() && !center->isSearching(), kWait);
         QVERIFY(!center->inSearchMode());
         const QList<ZYSchool> all = ZYDataController::sharedDataController().getAllSchools();
-        const QList<ZYSchool>& shown = center->schools();
+        const ZYSchoolListRows& shown = center->schools();
         QCOMPARE(shown.size(), all.size());
         QCOMPARE(center->tableView()->numberOfRowsInSection(0), all.size());
         QCOMPARE(shown.first().USnews_Pm, QStringLiteral("1"));
@@ -161,10 +162,14 @@ private slots:
         const qsizetype all = openCenter()->schools().size();
         testing::CatalogueReads reads;
         const int measured = ZYRankingCenterViewController::rowHeightCache().measurements();
-        QCOMPARE(openCenter()->schools().size(), all);
+        const ZYSchoolListRows& second = openCenter()->schools();
+        QCOMPARE(second.size(), all);
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(reads.count(), 0);
         QCOMPARE(ZYRankingCenterViewController::rowHeightCache().measurements(), measured); // nor measures
+        // Its rows point into that shared list: the search copied no record.
+        QCOMPARE(second.list().get(), ZYDataController::sharedDataController().schoolList().get());
+        QVERIFY(std::all_of(second.rows().cbegin(), second.rows().cend(), [&](const ZYSchool* s) { return second.holds(s); }));
     }
 
     void rankOrderIsStrictAndPutsUnreadableRanksLast()
@@ -178,9 +183,10 @@ private slots:
         QList<ZYSchool> list{school(1, kUnranked), school(2, QString()), school(3, QStringLiteral("12")),
                              school(4, QStringLiteral("abc")), school(5, QStringLiteral(" 3")),
                              school(6, QStringLiteral("12")), school(7, QStringLiteral("1"))};
-        ZYRankingCenterViewController::sortByRank(list);
+        ZYSchoolListRows rows = ZYSchoolListRows::ofSchools(list);
+        ZYRankingCenterViewController::sortByRank(rows);
         QList<qint32> ids;
-        for (const ZYSchool& s : list)
+        for (const ZYSchool& s : rows)
             ids << s.IndexID;
         // Ranked by number, then the unranked (a text that is no number too), then missing ranks;
         // ties keep their order.
@@ -193,7 +199,7 @@ private slots:
         const QString band = m_bands.at(1);
         chooseAndConfirm(center, {2}); // row 0 is "全部"
         QTRY_VERIFY_WITH_TIMEOUT(!center->isSearching() && !center->inSearchMode(), kWait);
-        const QList<ZYSchool>& shown = center->schools();
+        const ZYSchoolListRows& shown = center->schools();
         QVERIFY(!shown.isEmpty());
         int expected = 0;
         for (const ZYSchool& s : ZYDataController::sharedDataController().getAllSchools())
@@ -223,7 +229,7 @@ private slots:
         criteria.selectRankingDescription(m_bands.at(0));
         criteria.selectRankingDescription(m_bands.at(2));
         ZYRankingCenterViewController* center = openCenter();
-        const QList<ZYSchool>& shown = center->schools();
+        const ZYSchoolListRows& shown = center->schools();
         QSet<qint32> ids;
         int expected = 0;
         for (const ZYSchool& s : ZYDataController::sharedDataController().getAllSchools())
@@ -238,7 +244,7 @@ private slots:
     void backFromTheFilterOrADetailKeepsTheListWithoutAnOverlay()
     {
         ZYRankingCenterViewController* center = openCenter();
-        const QList<ZYSchool> before = center->schools();
+        const ZYSchoolListRows before = center->schools();
         center->filterAction();
         m_home.nav->finishTransition();
         auto* filter = qobject_cast<ZYRankingFilterViewController*>(m_home.nav->topViewController());

@@ -77,7 +77,7 @@ private slots:
     void everySchoolWithoutBandsCityOrNot()
     {
         const QList<ZYSchool> all = ZYDataController::sharedDataController().getAllSchools();
-        const QList<ZYSchool> shown = ZYRankingSearchDataSource::dataSource().schoolsWithOptions();
+        const ZYSchoolListRows shown = ZYRankingSearchDataSource::dataSource().schoolsWithOptions();
         QCOMPARE(shown.size(), all.size());
         for (int i = 0; i < all.size(); ++i)
             QCOMPARE(shown.at(i).IndexID, all.at(i).IndexID);

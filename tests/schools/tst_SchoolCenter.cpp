@@ -27,6 +27,8 @@
 #include "schools/search/ZYSchoolSearchDataSource.h"
 
 #include <QSet>
+#include <algorithm>
+#include <memory>
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -88,6 +90,7 @@ private slots:
     void aListLongerThanTheHeightCacheMeasuresEachRowOnce();
     void listScreensShareOneCatalogueRead();
     void anInstalledCatalogueShowsOnReturn();
+    void aCatalogueInstalledWhileShownKeepsTheRowsShown();
     void pickerOpensInRankOrderAndTellsDelegate();
     void pickerSearchesAsTheSchoolCenterDoes();
     void lastRowScrollsFullyIntoViewOnFirstVisit_data();
@@ -155,7 +158,7 @@ void tst_SchoolCenter::firstVisitInRankOrder()
     const QList<ZYSortButton*>& buttons = center->buttonContainerView()->buttons();
     QVERIFY(buttons[1]->isDescendingArrowShown() && !buttons[1]->isAscendingArrowShown());
     QVERIFY(buttons[0]->isDescendingArrowShown() && buttons[0]->isAscendingArrowShown());
-    const QList<ZYSchool>& schools = center->schools();
+    const ZYSchoolListRows& schools = center->schools();
     QCOMPARE(schools.size(), 1504);
     QCOMPARE(schools.first().IndexID, kPrinceton);
     QCOMPARE(schools.first().S_Name, QStringLiteral("普林斯顿大学"));
@@ -198,7 +201,7 @@ void tst_SchoolCenter::tabTouches()
     for (int t : touches)
         tabs->touchUpInsideAction(tabs->buttons().at(t));
     QCOMPARE(center->lastSortDirection(), direction);
-    const QList<ZYSchool>& s = center->schools();
+    const ZYSchoolListRows& s = center->schools();
     for (qsizetype i = 1; i < s.size(); ++i) {
         const ZYSchool& a = s[i - 1];
         const ZYSchool& b = s[i];
@@ -231,7 +234,7 @@ void tst_SchoolCenter::letterZtoASurvivesRestart()
     QCOMPARE(center->lastSelectTabIndex(), 2);
     QCOMPARE(center->lastSortDirection(), 1);
     QVERIFY(center->buttonContainerView()->buttons().at(2)->isAscendingArrowShown());
-    const QList<ZYSchool>& s = center->schools();
+    const ZYSchoolListRows& s = center->schools();
     for (qsizetype i = 1; i < s.size(); ++i)
         QVERIFY(s[i - 1].E_letter.compare(s[i].E_letter, Qt::CaseInsensitive) >= 0);
     QVERIFY(s.first().E_letter.compare(QStringLiteral("A"), Qt::CaseInsensitive) > 0);
@@ -246,7 +249,7 @@ void tst_SchoolCenter::stateSearchShowsResultLine()
     tapItem(filter->countryViewController(), QStringLiteral("俄亥俄州"));
     confirm(filter);
     QVERIFY(m_center->inSearchMode());
-    const QList<ZYSchool>& s = m_center->schools();
+    const ZYSchoolListRows& s = m_center->schools();
     QVERIFY(s.size() > 20);
     for (const ZYSchool& school : s)
         QCOMPARE(school.state, QStringLiteral("俄亥俄州"));
@@ -504,13 +507,15 @@ class LongPicker : public ZYSchoolSelectedViewController {
 public:
     explicit LongPicker(int n)
     {
+        QList<ZYSchool> schools;
         for (int i = 0; i < n; ++i) {
             ZYSchool s;
             s.IndexID = i + 1;
             s.E_Name = QStringLiteral("School %1 of Somewhere").arg(i);
             s.S_Name = QStringLiteral("学校%1").arg(i);
-            m_many << s;
+            schools << s;
         }
+        m_many = ZYSchoolListRows::ofSchools(schools);
     }
     void viewWillAppear(bool animated) override
     {
@@ -518,7 +523,7 @@ public:
         setSchools(m_many);
         tableView()->reloadData();
     }
-    QList<ZYSchool> m_many;
+    ZYSchoolListRows m_many;
 };
 
 void tst_SchoolCenter::aListLongerThanTheHeightCacheMeasuresEachRowOnce()
@@ -556,6 +561,13 @@ void tst_SchoolCenter::listScreensShareOneCatalogueRead()
     m_nav->finishTransition();
     QCOMPARE(picker->tableView()->numberOfRowsInSection(0), int(all));
     QCOMPARE(reads.count(), 1);
+    // Both hold rows of the one shared list, not copies of its records.
+    const ZYSchoolListSnapshot shared = ZYDataController::sharedDataController().schoolList();
+    for (const ZYSchoolListRows* rows : {&m_center->schools(), &picker->schools()}) {
+        QCOMPARE(rows->list().get(), shared.get());
+        QCOMPARE(rows->size(), all);
+        QVERIFY(std::all_of(rows->rows().cbegin(), rows->rows().cend(), [&](const ZYSchool* s) { return rows->holds(s); }));
+    }
 }
 
 // A catalogue installed while the list is covered is the one it shows when it comes back.
@@ -578,6 +590,53 @@ void tst_SchoolCenter::anInstalledCatalogueShowsOnReturn()
     QCOMPARE(m_center->schools().size(), 1);
     QCOMPARE(m_center->schools().first().IndexID, kMIT);
     QCOMPARE(m_center->tableView()->numberOfRowsInSection(0), 1);
+}
+
+// The rows on screen point into the list they were made from: a catalogue installed meanwhile
+// keeps that list alive until the screen takes the new one.
+void tst_SchoolCenter::aCatalogueInstalledWhileShownKeepsTheRowsShown()
+{
+    QVERIFY(showCenter());
+    const qsizetype all = m_center->schools().size();
+    const std::weak_ptr<const ZYSchoolList> shown = m_center->schools().list();
+    const QString lastName = m_center->schools().last().E_Name;
+
+    const QString smaller = QDir(m_service.data.path()).filePath(QStringLiteral("oneSchool.db"));
+    QVERIFY(QFile::copy(ZYDataController::databasePath(), smaller));
+    fixtures::exec(smaller, QStringLiteral("DELETE FROM cmsware_publish_9 WHERE IndexID <> %1").arg(kMIT));
+    QVERIFY(zydata::installFile(smaller, ZYDataController::databasePath()));
+    ZYDataController::sharedDataController().catalogueInstalled();
+    QCOMPARE(ZYDataController::sharedDataController().schoolList()->size(), 1);
+
+    // Still the old rows, whole: scrolled to the end, sorted again, touched.
+    QVERIFY(!shown.expired());
+    QCOMPARE(m_center->schools().size(), all);
+    TableView* table = m_center->tableView();
+    const int last = int(all) - 1;
+    table->scrollToRowAtIndexPath(IndexPath{0, last}, TableViewScrollPosition::Bottom, false);
+    table->layoutIfNeeded();
+    auto* cell = qobject_cast<ZYSchoolCell*>(table->cellForRowAtIndexPath(IndexPath{0, last}));
+    QVERIFY(cell);
+    QCOMPARE(cell->sEnglishNameLabel()->text(), lastName);
+    ZYSlidingTabsControl* tabs = m_center->buttonContainerView();
+    tabs->touchUpInsideAction(tabs->buttons().at(2));
+    QCOMPARE(m_center->schools().size(), all);
+    QList<qint32> opened;
+    ZYScreenOpeners::setSchoolDetailOpener([&opened](qint32 id, NavigationController*) {
+        opened << id;
+        return true;
+    });
+    const qint32 first = m_center->schools().first().IndexID;
+    table->setContentOffset(QPointF(0, 0));
+    table->tapRowAtIndexPath(IndexPath{0, 0});
+    QCOMPARE(opened, QList<qint32>{first});
+    ZYScreenOpeners::reset();
+
+    // Shown again: the new catalogue, and the old list goes.
+    m_center->viewWillAppear(false);
+    QCOMPARE(m_center->schools().size(), 1);
+    QCOMPARE(m_center->schools().first().IndexID, kMIT);
+    QTRY_VERIFY(shown.expired());
 }
 
 void tst_SchoolCenter::pickerOpensInRankOrderAndTellsDelegate()

@@ -67,34 +67,53 @@ bool ZYSchoolOrder::lessThan(const ZYSchool& a, const ZYSchool& b, int tab, int 
     }
 }
 
-void ZYSchoolOrder::sort(QList<ZYSchool>& schools, int tab, int direction)
+namespace {
+
+// Each row's key computed once rather than at every comparison, then a stable sort of the keys.
+template <typename Key>
+void sortByKey(QList<const ZYSchool*>& rows, Key (*key)(const ZYSchool&), bool descending)
 {
-    if (tab == Rank || (tab != Hits && tab != Letter)) {
-        // Parse each rank once rather than at every comparison.
-        std::vector<std::pair<std::optional<double>, qsizetype>> keys;
-        keys.reserve(size_t(schools.size()));
-        for (qsizetype i = 0; i < schools.size(); ++i)
-            keys.emplace_back(rankValue(schools.at(i).USnews_Pm), i);
-        const bool largerFirst = direction == Ascending;
-        std::stable_sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
-            return compareKeys(x.first, y.first, largerFirst) < 0;
-        });
-        // Copied through const access: a list shared with the catalogue's snapshot is not
-        // detached (a copy of every record) only to be moved from.
-        const QList<ZYSchool>& from = std::as_const(schools);
-        QList<ZYSchool> out;
-        out.reserve(from.size());
-        for (const auto& k : keys)
-            out.append(from.at(k.second));
-        schools = std::move(out);
-        return;
+    std::vector<std::pair<Key, const ZYSchool*>> keys;
+    keys.reserve(size_t(rows.size()));
+    for (const ZYSchool* s : std::as_const(rows))
+        keys.emplace_back(key(*s), s);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [descending](const auto& x, const auto& y) { return compareKeys(x.first, y.first, descending) < 0; });
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i] = keys[size_t(i)].second;
+}
+
+std::optional<qint64> hitsKey(const ZYSchool& s) { return s.Hits_Total; }
+std::optional<double> rankKey(const ZYSchool& s) { return ZYSchoolOrder::rankValue(s.USnews_Pm); }
+
+} // namespace
+
+void ZYSchoolOrder::sort(QList<const ZYSchool*>& rows, int tab, int direction)
+{
+    const bool descending = direction != Ascending;
+    switch (tab) {
+    case Hits:
+        sortByKey(rows, hitsKey, descending);
+        break;
+    case Letter:
+        sortByKey(rows, letterKey, !descending);
+        break;
+    default:
+        sortByKey(rows, rankKey, !descending);
+        break;
     }
-    std::stable_sort(schools.begin(), schools.end(),
-                     [&](const ZYSchool& a, const ZYSchool& b) { return lessThan(a, b, tab, direction); });
 }
 
 QList<ZYSchool> ZYSchoolOrder::sorted(QList<ZYSchool> schools, int tab, int direction)
 {
-    sort(schools, tab, direction);
-    return schools;
+    QList<const ZYSchool*> rows;
+    rows.reserve(schools.size());
+    for (const ZYSchool& s : std::as_const(schools))
+        rows.append(&s);
+    sort(rows, tab, direction);
+    QList<ZYSchool> out;
+    out.reserve(rows.size());
+    for (const ZYSchool* s : std::as_const(rows))
+        out.append(*s);
+    return out;
 }

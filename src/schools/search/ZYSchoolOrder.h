@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolListRows.h"
 
 #include <QList>
 #include <QString>
@@ -31,6 +32,8 @@ public:
     // Whether a comes before b in the order of (tab, direction); other tabs count as Rank and
     // other directions as Descending.
     static bool lessThan(const ZYSchool& a, const ZYSchool& b, int tab, int direction);
-    static void sort(QList<ZYSchool>& schools, int tab, int direction);
+    // Orders rows of a list in place: the records stay where they are.
+    static void sort(QList<const ZYSchool*>& rows, int tab, int direction);
+    static void sort(ZYSchoolListRows& rows, int tab, int direction) { sort(rows.rows(), tab, direction); }
     static QList<ZYSchool> sorted(QList<ZYSchool> schools, int tab, int direction);
 };

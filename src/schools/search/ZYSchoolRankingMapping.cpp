@@ -113,8 +113,8 @@ QList<ZYSchool> ZYSchoolRankingMapping::schoolsInPmDescriptionDescriptions(const
     return out;
 }
 
-QList<ZYSchool> ZYSchoolRankingMapping::schoolsInAnyPmDescription(const QList<ZYSchool>& schools,
-                                                                 const QStringList& descriptions) const
+ZYSchoolListRows ZYSchoolRankingMapping::schoolsInAnyPmDescription(const ZYSchoolListRows& schools,
+                                                                  const QStringList& descriptions) const
 {
     if (descriptions.isEmpty())
         return schools;
@@ -123,11 +123,11 @@ QList<ZYSchool> ZYSchoolRankingMapping::schoolsInAnyPmDescription(const QList<ZY
         const Band* b = band(d);
         bands.append(b ? *b : Band());
     }
-    QList<ZYSchool> out;
-    for (const ZYSchool& s : schools) {
-        const double rank = bandRank(s);
+    ZYSchoolListRows out = schools.emptied(schools.size());
+    for (const ZYSchool* s : schools.rows()) {
+        const double rank = bandRank(*s);
         if (std::any_of(bands.cbegin(), bands.cend(), [&](const Band& b) { return inBand(rank, b); }))
-            out.append(s);
+            out.rows().append(s);
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolListRows.h"
 
 #include <QList>
 #include <QString>
@@ -31,7 +32,7 @@ public:
                                                       const QStringList& descriptions) const;
     // Each school once, in order, when it lies in at least one of the bands; every school when
     // no band is given.
-    QList<ZYSchool> schoolsInAnyPmDescription(const QList<ZYSchool>& schools, const QStringList& descriptions) const;
+    ZYSchoolListRows schoolsInAnyPmDescription(const ZYSchoolListRows& schools, const QStringList& descriptions) const;
 
     static double bandRank(const ZYSchool& school);
 

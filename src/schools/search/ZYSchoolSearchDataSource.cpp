@@ -204,9 +204,9 @@ QStringList ZYSchoolSearchDataSource::getAvailableRankingDescription() const
     return mapping().getAllPmDescriptions();
 }
 
-QList<ZYSchool> ZYSchoolSearchDataSource::allSchools()
+ZYSchoolListRows ZYSchoolSearchDataSource::allSchools()
 {
-    return ZYDataController::sharedDataController().schoolList()->schools();
+    return ZYSchoolListRows(ZYDataController::sharedDataController().schoolList());
 }
 
 const ZYSchoolSearchIndex& ZYSchoolSearchDataSource::searchIndex()
@@ -222,23 +222,22 @@ void ZYSchoolSearchDataSource::prepareSearchIndex()
     ZYSchoolSearchIndex::prepare(ZYDataController::sharedDataController().schoolList());
 }
 
-QList<ZYSchool> ZYSchoolSearchDataSource::schoolsWithOptions()
+ZYSchoolListRows ZYSchoolSearchDataSource::schoolsWithOptions()
 {
     m_lastQualities.clear();
-    const QList<ZYSchool> all = allSchools();
-    QList<ZYSchool> result;
-    result.reserve(all.size());
+    const ZYSchoolListRows all = allSchools();
+    ZYSchoolListRows result = all.emptied(all.size());
 
     const QSet<QString> states(m_selectedAreas.cbegin(), m_selectedAreas.cend());
     const QSet<QString> cities(m_selectedCities.cbegin(), m_selectedCities.cend());
-    for (const ZYSchool& s : all) {
+    for (const ZYSchool* s : all.rows()) {
         // States by the state column (a same-named city elsewhere is not in them); chosen
         // cities narrow further. With every city and state nothing is filtered here.
-        if (!states.isEmpty() && !states.contains(s.state))
+        if (!states.isEmpty() && !states.contains(s->state))
             continue;
-        if (!cities.isEmpty() && !cities.contains(s.City))
+        if (!cities.isEmpty() && !cities.contains(s->City))
             continue;
-        result.append(s);
+        result.rows().append(s);
     }
 
     if (!m_selectedRankings.isEmpty())
@@ -246,30 +245,30 @@ QList<ZYSchool> ZYSchoolSearchDataSource::schoolsWithOptions()
 
     if (!m_keyWord.isEmpty()) {
         const QHash<qint32, int> qualities = searchIndex().qualities(m_keyWord);
-        QList<ZYSchool> kept;
-        for (const ZYSchool& s : std::as_const(result)) {
-            const auto it = qualities.constFind(s.IndexID);
+        ZYSchoolListRows kept = result.emptied();
+        for (const ZYSchool* s : result.rows()) {
+            const auto it = qualities.constFind(s->IndexID);
             if (it != qualities.cend()) {
-                kept.append(s);
-                m_lastQualities.insert(s.IndexID, it.value());
+                kept.rows().append(s);
+                m_lastQualities.insert(s->IndexID, it.value());
             }
         }
-        std::stable_sort(kept.begin(), kept.end(), [&](const ZYSchool& a, const ZYSchool& b) {
-            return m_lastQualities.value(a.IndexID) < m_lastQualities.value(b.IndexID);
+        std::stable_sort(kept.rows().begin(), kept.rows().end(), [&](const ZYSchool* a, const ZYSchool* b) {
+            return m_lastQualities.value(a->IndexID) < m_lastQualities.value(b->IndexID);
         });
         result = kept;
     }
     return result;
 }
 
-void ZYSchoolSearchDataSource::sortResult(QList<ZYSchool>& schools, int tab, int direction) const
+void ZYSchoolSearchDataSource::sortResult(ZYSchoolListRows& schools, int tab, int direction) const
 {
     ZYSchoolOrder::sort(schools, tab, direction);
     if (m_lastQualities.isEmpty())
         return;
-    std::stable_sort(schools.begin(), schools.end(), [&](const ZYSchool& a, const ZYSchool& b) {
-        return m_lastQualities.value(a.IndexID, ZYSchoolSearchIndex::kUnmatched)
-            < m_lastQualities.value(b.IndexID, ZYSchoolSearchIndex::kUnmatched);
+    std::stable_sort(schools.rows().begin(), schools.rows().end(), [&](const ZYSchool* a, const ZYSchool* b) {
+        return m_lastQualities.value(a->IndexID, ZYSchoolSearchIndex::kUnmatched)
+            < m_lastQualities.value(b->IndexID, ZYSchoolSearchIndex::kUnmatched);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolListRows.h"
 
 #include <QHash>
 #include <QList>
@@ -62,16 +63,16 @@ public:
     QStringList getAvailableCities() const;
     QStringList getAvailableRankingDescription() const;
 
-    // Every school in E_letter order.
-    QList<ZYSchool> allSchools();
+    // Every school in E_letter order, rows of the installed catalogue's shared list.
+    ZYSchoolListRows allSchools();
     // The schools meeting every criterion: in E_letter order, or with a keyword, best matches
     // first (whole name or alias, then prefix, then inside) and E_letter order among equals.
-    QList<ZYSchool> schoolsWithOptions();
+    ZYSchoolListRows schoolsWithOptions();
     // The match quality (0 best) of each school of the last schoolsWithOptions(), by IndexID;
     // empty when it had no keyword.
     const QHash<qint32, int>& lastMatchQualities() const { return m_lastQualities; }
     // Orders a result by (tab, direction), best matches of the last query first.
-    void sortResult(QList<ZYSchool>& schools, int tab, int direction) const;
+    void sortResult(ZYSchoolListRows& schools, int tab, int direction) const;
 
     // The keyword index over the installed catalogue's list, a new one for a new catalogue.
     const ZYSchoolSearchIndex& searchIndex();

@@ -50,6 +50,15 @@ private:
     QString m_name;
 };
 
+// Logs when it is drawn.
+class DrawnView : public View {
+public:
+    using View::View;
+
+protected:
+    void draw(QPainter&) override { g_log << QStringLiteral("drawn"); }
+};
+
 } // namespace
 
 class TestNavigation : public QObject {
@@ -84,6 +93,30 @@ private slots:
         // The root's view fills the space between the bar and the bottom, under the status bar.
         QCOMPARE(m_nav->view()->frame(), QRectF(0, 20, 320, Screen::bounds().height() - 20));
         QCOMPARE(m_root->view()->frame().size(), QSizeF(320, Screen::bounds().height() - 20 - 44));
+    }
+
+    // Work the first frame does not show runs once that frame is drawn, subviews and all; after
+    // it, or in a window not shown, at once; never when its context went first.
+    void workAfterTheFirstFrame()
+    {
+        Window window;
+        window.addSubview(new DrawnView(QRectF(0, 20, 320, 100)));
+        auto* gone = new QObject;
+        window.makeKeyAndVisible();
+        window.afterFirstFrame(&window, [] { g_log << QStringLiteral("after"); });
+        window.afterFirstFrame(gone, [] { g_log << QStringLiteral("gone"); });
+        delete gone;
+        g_log.clear();
+        QCOMPARE(g_log, QStringList());
+        QTRY_VERIFY(g_log.contains(QStringLiteral("after")));
+        QCOMPARE(g_log.first(), QStringLiteral("drawn"));
+        QVERIFY(!g_log.contains(QStringLiteral("gone")));
+        window.afterFirstFrame(&window, [] { g_log << QStringLiteral("later"); });
+        QCOMPARE(g_log.last(), QStringLiteral("later"));
+        QCOMPARE(g_log.count(QStringLiteral("after")), 1);
+        Window hidden;
+        hidden.afterFirstFrame(&hidden, [] { g_log << QStringLiteral("hidden"); });
+        QCOMPARE(g_log.last(), QStringLiteral("hidden"));
     }
 
     void appearanceOrder_data()

@@ -24,7 +24,9 @@ ZYSchool school(qint32 id, const QString& rank, const QString& letter = QStringL
     return s;
 }
 
-QList<qint32> ids(const QList<ZYSchool>& list)
+// A list of records or rows of one.
+template <typename Schools>
+QList<qint32> ids(const Schools& list)
 {
     QList<qint32> out;
     for (const ZYSchool& s : list)
@@ -238,7 +240,7 @@ void tst_SchoolCriteria::overlappingBands()
     const QList<ZYSchool> list = {school(1, "15"), school(2, "150"), school(3, "40")};
     QCOMPARE(ids(m.schoolsInPmDescriptionDescriptions(list, {"a", "b"})), (QList<qint32>{1, 2}));
     QCOMPARE(ids(m.schoolsInPmDescriptionDescriptions(list, {"a", "a"})), (QList<qint32>{1, 1}));
-    QCOMPARE(ids(m.schoolsInAnyPmDescription(list, {"a", "a"})), (QList<qint32>{1}));
+    QCOMPARE(ids(m.schoolsInAnyPmDescription(ZYSchoolListRows::ofSchools(list), {"a", "a"})), (QList<qint32>{1}));
     QCOMPARE(ids(m.schoolsInPmDescriptionDescriptions(list, {})), (QList<qint32>{1, 2, 3}));
 }
 
@@ -254,7 +256,7 @@ void tst_SchoolCriteria::shippedBandsEachHoldSchools()
     const ZYSchoolRankingMapping& m = ZYSchoolRankingMapping::mapping();
     const QStringList bands = m.getAllPmDescriptions();
     QVERIFY(bands.size() >= 5);
-    const QList<ZYSchool> all = ZYSchoolSearchDataSource::dataSource().allSchools();
+    const ZYSchoolListRows all = ZYSchoolSearchDataSource::dataSource().allSchools();
     QCOMPARE(all.size(), 1504);
     qsizetype banded = 0;
     for (const QString& b : bands) {
@@ -381,7 +383,7 @@ void tst_SchoolCriteria::shippedCatalogue()
 {
     ZYSchoolSearchDataSource ds;
     ds.selectArea(QStringLiteral("俄亥俄州"));
-    const QList<ZYSchool> ohio = ds.schoolsWithOptions();
+    const ZYSchoolListRows ohio = ds.schoolsWithOptions();
     QVERIFY(ohio.size() > 20);
     for (const ZYSchool& s : ohio)
         QCOMPARE(s.state, QStringLiteral("俄亥俄州"));

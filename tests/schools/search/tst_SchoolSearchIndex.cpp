@@ -45,7 +45,7 @@ private slots:
     void indexIsBuiltAheadAndShared();
 
 private:
-    QList<ZYSchool> searchByRank(const QString& keyword);
+    ZYSchoolListRows searchByRank(const QString& keyword);
     std::unique_ptr<testing::TestHome> m_home;
     QList<ZYSchool> m_all;
 };
@@ -65,13 +65,13 @@ void tst_SchoolSearchIndex::cleanupTestCase()
     testing::resetStores();
 }
 
-QList<ZYSchool> tst_SchoolSearchIndex::searchByRank(const QString& keyword)
+ZYSchoolListRows tst_SchoolSearchIndex::searchByRank(const QString& keyword)
 {
     // The shared holder keeps its index between searches.
     ZYSchoolSearchDataSource& ds = ZYSchoolSearchDataSource::dataSource();
     ds.reset();
     ds.setKeyWord(keyword);
-    QList<ZYSchool> found = ds.schoolsWithOptions();
+    ZYSchoolListRows found = ds.schoolsWithOptions();
     ds.sortResult(found, ZYSchoolOrder::Rank, ZYSchoolOrder::Descending);
     return found;
 }
@@ -156,7 +156,7 @@ void tst_SchoolSearchIndex::findsFirst()
 {
     QFETCH(QString, keyword);
     QFETCH(qint32, first);
-    const QList<ZYSchool> found = searchByRank(keyword);
+    const ZYSchoolListRows found = searchByRank(keyword);
     QVERIFY2(!found.isEmpty(), qPrintable(keyword));
     QCOMPARE(found.first().IndexID, first);
 }
@@ -237,7 +237,7 @@ void tst_SchoolSearchIndex::newCatalogueRebuildsTheIndex()
     // A downloaded catalogue replaces the file: the next search reads the new names.
     fixtures::createCatalogue(ZYDataController::databasePath(), {one(2, "耶鲁大学"), one(3, "杜克大学")});
     ds.setKeyWord(QStringLiteral("yl"));
-    const QList<ZYSchool> found = ds.schoolsWithOptions();
+    const ZYSchoolListRows found = ds.schoolsWithOptions();
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first().IndexID, 2);
     ds.setKeyWord(QStringLiteral("hf"));

@@ -39,6 +39,15 @@ SHSCallbackResult failed(const char* why)
     return r;
 }
 
+SHSCallbackResult succeeded(const QString& value, std::optional<double> lifetime = std::nullopt)
+{
+    SHSCallbackResult r;
+    r.kind = Kind::Success;
+    r.value = value;
+    r.lifetime = lifetime;
+    return r;
+}
+
 } // namespace
 
 bool SHSCallbackParser::isCallbackAddress(const QUrl& url, const QUrl& callback)
@@ -78,10 +87,7 @@ SHSCallbackResult SHSCallbackParser::parseCodeCallback(const QUrl& url, const QU
     const QString code = q.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
     if (code.isEmpty())
         return failed("no code");
-    SHSCallbackResult r;
-    r.kind = Kind::Success;
-    r.value = code;
-    return r;
+    return succeeded(code);
 }
 
 SHSCallbackResult SHSCallbackParser::parseTokenCallback(const QUrl& url, const QUrl& callback, const QString& expectedState)
@@ -104,11 +110,7 @@ SHSCallbackResult SHSCallbackParser::parseTokenCallback(const QUrl& url, const Q
     const auto lifetime = parseLifetime(fragment.queryItemValue(QStringLiteral("expires_in"), QUrl::FullyDecoded));
     if (!lifetime)
         return failed("lifetime");
-    SHSCallbackResult r;
-    r.kind = Kind::Success;
-    r.value = token;
-    r.lifetime = lifetime;
-    return r;
+    return succeeded(token, lifetime);
 }
 
 SHSCallbackResult SHSCallbackParser::parseVerifierCallback(const QUrl& url, const QUrl& callback, const QString& requestToken)
@@ -123,8 +125,5 @@ SHSCallbackResult SHSCallbackParser::parseVerifierCallback(const QUrl& url, cons
     const QString verifier = q.queryItemValue(QStringLiteral("oauth_verifier"), QUrl::FullyDecoded);
     if (verifier.isEmpty())
         return failed("no verifier");
-    SHSCallbackResult r;
-    r.kind = Kind::Success;
-    r.value = verifier;
-    return r;
+    return succeeded(verifier);
 }
