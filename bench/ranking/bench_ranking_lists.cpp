@@ -6,6 +6,10 @@
 //  - opening the ranking center, from the push to the list painted, with the overlay's
 //    animations on against the same with them instant: the list must not wait for the overlay's
 //    fade; bar 1.3; and its growth to the ten-times catalogue against the floor's; bar 1.3;
+//  - the list on screen after the search ends, the screen opened as a tap on the home screen
+//    opens it (cross-fade, overlay, animations on), against the same list reloaded and painted
+//    with nothing over it; bar 3 (the overlays are painted too), the milliseconds printed beside
+//    it against the mark of 50;
 //  - scrolling each list a screen at a time over the whole catalogue against the same over a
 //    catalogue of 30 schools; only the rows in view hold cells; bar 1.5 each;
 //  - showing 500 subscriptions against 5, bar 2; and 1,000 collected schools against 5, bar 2;
@@ -37,6 +41,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFutureWatcherBase>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -193,6 +198,136 @@ BENCHMARK(BM_OpenRanking)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
+// Stamps when the main thread takes a search's result (the last call-out of the screen's worker
+// watcher before its finished signal) and when a paint of the window ends that drew rows of the
+// table while no transition showed pictures in their place: the list as the user sees it (under
+// a fading overlay or a cross-fade, as they let it show through).
+class ListOnScreen : public QObject {
+public:
+    ListOnScreen(QWidget* window, TableView* table, View* screens) : m_window(window), m_table(table), m_screens(screens)
+    {
+        m_clock.start();
+        qApp->installEventFilter(this);
+    }
+    ~ListOnScreen() override { qApp->removeEventFilter(this); }
+
+    // Listens to the search's watcher, a child of the screen made when the search began.
+    bool watch(QObject* screen)
+    {
+        auto* watcher = screen->findChild<QFutureWatcherBase*>();
+        if (!watcher)
+            return false;
+        m_watcher = watcher;
+        // Connected after the screen's own slot, so this runs once the list is in the table.
+        connect(watcher, &QFutureWatcherBase::finished, this, [this] { startAt(m_lastCallOut); });
+        return true;
+    }
+    // From now on (the baseline: a reload started by hand).
+    void startAt(qint64 ns)
+    {
+        m_start = ns;
+        m_shown = -1;
+    }
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+    bool started() const { return m_start >= 0; }
+    bool shown() const { return m_shown >= 0; }
+    double milliseconds() const { return double(m_shown - m_start) / 1e6; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FutureCallOut && o == m_watcher)
+            m_lastCallOut = now();
+        else if (e->type() == QEvent::Paint && started() && o->isWidgetType() && !m_screens->isHiddenByTransition()
+                 && m_table->isAncestorOf(static_cast<QWidget*>(o)) && qobject_cast<TableViewCell*>(o))
+            m_rowPainted = true;
+        else if (e->type() == QEvent::UpdateRequest && o == m_window && started() && !shown() && !m_inPaint) {
+            // The paint is run here so that its end can be stamped.
+            m_inPaint = true;
+            m_rowPainted = false;
+            static_cast<QObject*>(m_window)->event(e);
+            m_inPaint = false;
+            if (m_rowPainted)
+                m_shown = now();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    TableView* m_table;
+    View* m_screens;
+    QPointer<QObject> m_watcher;
+    QElapsedTimer m_clock;
+    qint64 m_lastCallOut = -1;
+    qint64 m_start = -1;
+    qint64 m_shown = -1;
+    bool m_rowPainted = false;
+    bool m_inPaint = false;
+};
+
+// As a tap on the home screen opens it: the screens cross-fade (ZYRootViewController's 0.4 s)
+// over the push; animations and the overlay's fades on.
+constexpr double kHomeScreenFadeSeconds = 0.4;
+
+// range(0): 1 from the search's end (the result taken on the main thread) to the list painted on
+// screen, the screen opened as a tap opens it; 0, its baseline: the same screen, its list at hand,
+// reloaded the same way (reloadData, back to the top) with no overlay or transition, to the same
+// paint. In milliseconds; the case also counts the time from the tap for information.
+void BM_VisibleAfterSearch(benchmark::State& state)
+{
+    useHome(Full);
+    Animation::setAnimationsEnabled(true);
+    kit::OverlayTiming::setAnimationScale(1);
+    const bool afterSearch = state.range(0) != 0;
+    Stack stack;
+    double fromTap = 0;
+    for (auto _ : state) {
+        ZYDataController::sharedDataController().catalogueInstalled();
+        auto* center = new ZYRankingCenterViewController;
+        ListOnScreen* seen = nullptr;
+        qint64 tap = 0;
+        if (afterSearch) {
+            center->view(); // the table to watch
+            seen = new ListOnScreen(&stack.window, center->tableView(), stack.nav->view());
+            tap = seen->now();
+            stack.nav->view()->addTransition(Transition::fade(kHomeScreenFadeSeconds, Transition::Subtype::FromTop));
+            stack.nav->pushViewController(center, false);
+            if (!seen->watch(center)) {
+                state.SkipWithError("the ranking center started no search");
+                delete seen;
+                break;
+            }
+        } else {
+            stack.push(center);
+            waitFor([center] { return !center->isSearching() && !center->progressHUD(); });
+            seen = new ListOnScreen(&stack.window, center->tableView(), stack.nav->view());
+            seen->startAt(seen->now());
+            center->tableView()->reloadData();
+            center->tableView()->setContentOffset(QPointF(0, 0));
+        }
+        const bool ok = waitFor([seen] { return seen->shown(); });
+        if (ok) {
+            state.SetIterationTime(seen->milliseconds() / 1000.0);
+            if (afterSearch)
+                fromTap += double(seen->now() - tap) / 1e6;
+        }
+        delete seen;
+        waitFor([center, &stack] { return !center->progressHUD() && !stack.nav->view()->isShowingTransition(); });
+        stack.popAll();
+        if (!ok) {
+            state.SkipWithError("the ranking list did not show");
+            break;
+        }
+    }
+    if (afterSearch && state.iterations() > 0)
+        state.counters["fromTapMs"] = fromTap / double(state.iterations());
+    Animation::setAnimationsEnabled(false);
+    kit::OverlayTiming::setAnimationScale(0);
+}
+BENCHMARK(BM_VisibleAfterSearch)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // One frame: the list moves one screen on (back to the top past the end) and paints.
 void scroll(benchmark::State& state, TableView* table)
 {
@@ -252,30 +387,17 @@ void keepOnly(int n, bool subscribed)
     }
 }
 
-// The subscriptions screen coming back (its list made again and reloaded) and painting.
-// range(0): how many schools are subscribed.
-void BM_SubscriptionsAppear(benchmark::State& state)
-{
-    useHome(Full);
-    keepOnly(int(state.range(0)), true);
-    auto* screen = new ZYSubscriptionTableViewController;
-    Stack stack;
-    stack.push(screen);
-    TableView* table = screen->view()->findChild<TableView*>();
-    for (auto _ : state) {
-        screen->viewWillAppear(false);
-        if (table)
-            table->repaint();
-    }
-    state.counters["rows"] = table ? table->numberOfRowsInSection(0) : 0;
-}
-BENCHMARK(BM_SubscriptionsAppear)->Arg(5)->Arg(500)->Unit(benchmark::kMicrosecond);
+enum UserList { Subscriptions = 0, CollectedSchools = 1 };
 
-void BM_CollectedSchoolsAppear(benchmark::State& state)
+// The subscriptions or collected schools screen coming back (its list made again and reloaded)
+// and painting. range(0): the screen (UserList); range(1): how many schools it lists.
+void BM_UserListAppear(benchmark::State& state)
 {
     useHome(Full);
-    keepOnly(int(state.range(0)), false);
-    auto* screen = new ZYCollectedSchoolsViewController;
+    const bool subscriptions = state.range(0) == Subscriptions;
+    keepOnly(int(state.range(1)), subscriptions);
+    ViewController* screen = subscriptions ? static_cast<ViewController*>(new ZYSubscriptionTableViewController)
+                                           : new ZYCollectedSchoolsViewController;
     Stack stack;
     stack.push(screen);
     TableView* table = screen->view()->findChild<TableView*>();
@@ -286,7 +408,12 @@ void BM_CollectedSchoolsAppear(benchmark::State& state)
     }
     state.counters["rows"] = table ? table->numberOfRowsInSection(0) : 0;
 }
-BENCHMARK(BM_CollectedSchoolsAppear)->Arg(5)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UserListAppear)
+    ->Args({Subscriptions, 5})
+    ->Args({Subscriptions, 500})
+    ->Args({CollectedSchools, 5})
+    ->Args({CollectedSchools, 1000})
+    ->Unit(benchmark::kMicrosecond);
 
 bool gate(const char* name, double ours, double baseline, double bar, const char* unit)
 {
@@ -379,17 +506,21 @@ int main(int argc, char** argv)
               growth("BM_ReadListColumns/2", "BM_ReadListColumns/1"), 1.5, "x") && ok;
     ok = gate("ranking.openFadingVsInstantOverlay", t("BM_OpenRanking/1/1/iterations:20"),
               t("BM_OpenRanking/1/0/iterations:20"), 1.3, "ms") && ok;
+    const double visible = t("BM_VisibleAfterSearch/1/iterations:20/manual_time");
+    const double bareReload = t("BM_VisibleAfterSearch/0/iterations:20/manual_time");
+    if (visible > 0)
+        std::printf("ranking center opened as a tap opens it: the list on screen %.1f ms after the search ends "
+                    "(the mark is 50 ms)\n", visible);
+    ok = gate("ranking.visibleAfterSearchVsBareReload", visible, bareReload, 3.0, "ms") && ok;
     ok = gate("ranking.openGrowth10xVsFloor", growth("BM_OpenRanking/2/0/iterations:20", "BM_OpenRanking/1/0/iterations:20"),
               growth("BM_ReadListColumns/2", "BM_ReadListColumns/1"), 1.3, "x") && ok;
     ok = gate("ranking.listScrollCatalogueVs30", t("BM_ScrollRankingList/1"), t("BM_ScrollRankingList/0"), 1.5, "us") && ok;
     ok = gate("subscriptions.addListScrollCatalogueVs30", t("BM_ScrollAddList/1"), t("BM_ScrollAddList/0"), 1.5, "us")
         && ok;
-    ok = gate("subscriptions.appear500vs5", t("BM_SubscriptionsAppear/500"), t("BM_SubscriptionsAppear/5"), 2.0, "us")
-        && ok;
+    ok = gate("subscriptions.appear500vs5", t("BM_UserListAppear/0/500"), t("BM_UserListAppear/0/5"), 2.0, "us") && ok;
     // The keys in one query, the compared schools in one, rows of the shared list measured once:
     // what is left growing is reading the keys.
-    ok = gate("collection.schoolsAppear1000vs5", t("BM_CollectedSchoolsAppear/1000"), t("BM_CollectedSchoolsAppear/5"),
-              2.0, "us")
+    ok = gate("collection.schoolsAppear1000vs5", t("BM_UserListAppear/1/1000"), t("BM_UserListAppear/1/5"), 2.0, "us")
         && ok;
 
     // Memory in fresh processes of this program, one per catalogue, so no run above counts.

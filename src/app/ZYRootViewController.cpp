@@ -189,9 +189,17 @@ void ZYRootViewController::viewWillAppear(bool)
     updateSettingButton();
     ZYDataSniffer* sniffer = ZYDataSniffer::dataSniffer();
     sniffer->setDelegate(this);
-    sniffer->sniffNewDatabaseImmediately(false);
-    sniffer->sniffNewAppVersionImmediately(false);
-    sniffer->sniffFreshTopsImmediately();
+    auto sniff = [sniffer] {
+        sniffer->sniffNewDatabaseImmediately(false);
+        sniffer->sniffNewAppVersionImmediately(false);
+        sniffer->sniffFreshTopsImmediately();
+    };
+    // At launch the checks wait for the home screen's first frame: their answers come long after
+    // it anyway, and starting the network for them would hold it back.
+    if (auto* w = qobject_cast<Window*>(view()->window()))
+        w->afterFirstFrame(this, sniff);
+    else
+        sniff();
 }
 
 void ZYRootViewController::viewDidAppear(bool)
@@ -206,7 +214,12 @@ void ZYRootViewController::viewDidAppear(bool)
 void ZYRootViewController::openAnnouncedHeadline(qint32 indexID)
 {
     m_pushIndexID = indexID;
-    ZYContentService::requestNewsByIndexID(indexID, this);
+    // At launch behind the checks, once the first frame is drawn; the spinner is in that frame.
+    auto ask = [this, indexID] { ZYContentService::requestNewsByIndexID(indexID, this); };
+    if (auto* w = isViewLoaded() ? qobject_cast<Window*>(view()->window()) : nullptr)
+        w->afterFirstFrame(this, ask);
+    else
+        ask();
     {
         QWidget* host = nullptr;
         if (ZYAppDelegate* app = ZYAppDelegate::sharedAppDelegate())

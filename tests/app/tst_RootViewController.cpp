@@ -35,6 +35,22 @@ public:
     bool updateDatabaseAutomatically;
 };
 
+// How many requests the queue holds as the window starts its first frame.
+class FirstPaintWatch : public QObject {
+public:
+    int requestsAtFirstPaint = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && requestsAtFirstPaint < 0) {
+            kit::HttpQueue* queue = kit::HttpQueue::shared();
+            requestsAtFirstPaint = queue->queuedCount() + queue->runningCount();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestRootViewController : public QObject {
@@ -240,6 +256,23 @@ private slots:
         QTRY_COMPARE(log.count(fresh), 2);
         QCOMPARE(log.count(QStringLiteral("getDBVersion")), 1);
         QCOMPARE(log.count(QStringLiteral("getIPhoneVersion")), 1);
+    }
+
+    // At launch the checks wait for the home screen's first frame: none is asked before the
+    // window draws, all of them right after.
+    void launchChecksWaitForTheFirstFrame()
+    {
+        m_app.markGuideSeen();
+        ZYAppDataController::dataController().setSchoolSubscribed(12, true);
+        RequestLog log;
+        m_app.delegate = std::make_unique<ZYAppDelegate>(std::make_unique<RecordingPush>());
+        QVERIFY(m_app.delegate->applicationDidFinishLaunchingWithOptions({}));
+        FirstPaintWatch watch;
+        m_app.delegate->window()->installEventFilter(&watch);
+        QTRY_VERIFY(watch.requestsAtFirstPaint >= 0);
+        QCOMPARE(watch.requestsAtFirstPaint, 0);
+        QTRY_COMPARE(log.count(QStringLiteral("getNewsCountByPublishDateRangeForSchools")), 1);
+        QCOMPARE(log.verbs(), (QStringList{"getDBVersion", "getIPhoneVersion", "getNewsCountByPublishDateRangeForSchools"}));
     }
 
     void freshHeadlinesFromTheService()

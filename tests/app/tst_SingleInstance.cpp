@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace app_test;
 
@@ -92,6 +94,49 @@ private slots:
         QVERIFY(!kit::SingleInstance::handToRunning({}, 500));
         kit::Paths::setRootOverride(m_app.home->root());
         QCOMPARE(kit::SingleInstance::serverName(), here);
+    }
+
+    // The socket lies in a folder only the user may enter (so it needs no permissions of its
+    // own): the session's runtime folder when it is one, never a folder others may enter.
+    void socketInAFolderOnlyTheUserMayEnter_data()
+    {
+        QTest::addColumn<int>("runtimeMode"); // -1: no runtime folder
+        QTest::addColumn<bool>("inRuntime");
+        QTest::newRow("private runtime folder") << 0700 << true;
+        QTest::newRow("runtime folder others may enter") << 0755 << false;
+        QTest::newRow("no runtime folder") << -1 << false;
+    }
+    void socketInAFolderOnlyTheUserMayEnter()
+    {
+        QFETCH(int, runtimeMode);
+        QFETCH(bool, inRuntime);
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        auto restore = qScopeGuard([saved] {
+            if (saved.isNull())
+                qunsetenv("XDG_RUNTIME_DIR");
+            else
+                qputenv("XDG_RUNTIME_DIR", saved);
+        });
+        QTemporaryDir runtime;
+        if (runtimeMode < 0) {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), mode_t(runtimeMode)) == 0);
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        }
+        const QString name = kit::SingleInstance::serverName();
+        QVERIFY(QFileInfo(name).isAbsolute());
+        QCOMPARE(name.startsWith(runtime.path() + QLatin1Char('/')), inRuntime);
+        struct stat st {};
+        QVERIFY(::lstat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &st) == 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, ::getuid());
+        QCOMPARE(st.st_mode & 077, 0u);
+        // The program this test runs as may listen there already.
+        kit::SingleInstance there;
+        if (!QFileInfo::exists(name))
+            QVERIFY(there.listen());
+        QVERIFY(QFileInfo::exists(name));
     }
 
 private:

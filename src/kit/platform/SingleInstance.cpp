@@ -4,15 +4,57 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kit {
 
 namespace {
+
+// A folder only this user may enter, or empty when none is to be had: the session's runtime
+// folder, else one of ours in the temporary folder. A socket in it needs no permissions of its
+// own; elsewhere Qt gives it some by binding it in a fresh temporary folder and renaming it out,
+// which costs a start more than the rest of its socket work.
+QString privateDirectory()
+{
+    auto ownedByUser = [](const QByteArray& path) {
+        struct stat st {};
+        return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+            && (st.st_mode & 077) == 0;
+    };
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && ownedByUser(runtime))
+        return QFile::decodeName(runtime);
+    const QByteArray own = QFile::encodeName(QDir::tempPath()) + "/plenx-" + QByteArray::number(::getuid());
+    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return ownedByUser(own) ? QFile::decodeName(own) : QString();
+}
+
+struct Address {
+    QString name;
+    bool inPrivateDirectory = false;
+};
+
+Address address()
+{
+    const QByteArray home = QDir(Paths::preferencesDirectory()).absolutePath().toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16);
+    const QString name = QStringLiteral("plenx-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
+    const QString dir = privateDirectory();
+    const QString path = dir + QLatin1Char('/') + name;
+    if (dir.isEmpty() || QFile::encodeName(path).size() >= qsizetype(sizeof(sockaddr_un::sun_path)))
+        return {name, false};
+    return {path, true};
+}
 
 // One message a connection: a JSON object and a newline; the answer is "ok\n".
 void serve(QLocalSocket* socket, SingleInstance* owner)
@@ -45,12 +87,7 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::serverName()
-{
-    const QByteArray home = QDir(Paths::preferencesDirectory()).absolutePath().toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("plenx-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
-}
+QString SingleInstance::serverName() { return address().name; }
 
 bool SingleInstance::handToRunning(const QJsonObject& message, int timeoutMs)
 {
@@ -74,8 +111,10 @@ bool SingleInstance::listen()
         return true;
     delete m_server;
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = serverName();
+    const Address at = address();
+    if (!at.inPrivateDirectory)
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    const QString& name = at.name;
     if (!m_server->listen(name)) {
         // A socket left by a program that ended without closing it: nobody answers there.
         QLocalSocket probe;

@@ -17,7 +17,9 @@ public:
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket's name for the present user and home.
+    // The socket's name for the present user and home: a path in a folder only the user may
+    // enter where there is one (the session's runtime folder, else the temporary folder's
+    // plenx-UID), else a name in the temporary folder that Qt restricts to the user.
     static QString serverName();
 
     // Hands `message` to a running instance, waiting up to `timeoutMs` for it to take it; false

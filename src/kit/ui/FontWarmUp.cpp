@@ -6,14 +6,41 @@
 
 namespace kit::ui {
 
+namespace {
+
+// The configuration FcInit() would build, without the templates it also parses from fontconfig's
+// folder of available configurations: they only describe the choices fc-conflist lists and
+// apply no rule, yet they are two fifths of its work.
+void loadConfiguration()
+{
+    FcConfig* config = FcConfigCreate();
+    if (config && FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+        // Without a cache folder fontconfig would scan every font file at each start: FcInit()
+        // knows the fallbacks for that.
+        FcStrList* caches = FcConfigGetCacheDirs(config);
+        const bool cached = caches && FcStrListNext(caches);
+        if (caches)
+            FcStrListDone(caches);
+        if (cached && FcConfigBuildFonts(config) && FcConfigSetCurrent(config)) {
+            FcConfigDestroy(config); // the current configuration holds its own reference
+            return;
+        }
+    }
+    if (config)
+        FcConfigDestroy(config);
+    FcInit();
+}
+
+} // namespace
+
 void FontWarmUp::start()
 {
     static std::atomic_bool started{false};
     if (started.exchange(true))
         return;
-    // Qt's font database calls FcInit() too. fontconfig installs the first configuration built and
-    // drops a second one, so a warm-up that is late costs only the work done twice.
-    std::thread([] { FcInit(); }).detach();
+    // Should Qt's font database ask first, it builds a configuration of its own with FcInit(),
+    // which this one, equal to it, then replaces; the first frame waits no longer than without.
+    std::thread([] { loadConfiguration(); }).detach();
 }
 
 } // namespace kit::ui

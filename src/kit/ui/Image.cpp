@@ -1,6 +1,7 @@
 #include "kit/ui/Image.h"
 
 #include "kit/core/Resources.h"
+#include "kit/ui/PictureCache.h"
 #include "kit/ui/PngReader.h"
 
 #include <QGuiApplication>
@@ -14,14 +15,20 @@
 namespace kit::ui {
 
 namespace {
-// Decodes a picture file into the pixel format the raster painter draws from, so turning it into
-// a pixmap copies nothing. Safe on any thread.
+// A picture file's pixels in the format the raster painter draws from, so turning them into a
+// pixmap copies nothing: mapped from the picture cache when an earlier start decoded them, else
+// decoded and kept there. Safe on any thread.
 QImage decodePicture(const QString& path)
 {
+    QImage cached = PictureCache::load(path);
+    if (!cached.isNull())
+        return cached;
     QImage png = PngReader::read(path);
     if (png.isNull())
         return png;
-    return std::move(png).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage pixels = PictureCache::drawable(std::move(png));
+    PictureCache::store(path, pixels);
+    return pixels;
 }
 
 // Two workers: a screen's pictures are decoded in time for its first frame, and starting more
@@ -52,6 +59,11 @@ struct Image::Picture {
     {
         if (decoded || ahead.isValid() || path.isEmpty())
             return;
+        // Pixels kept by an earlier start are only mapped: no worker is worth starting for that.
+        if (QImage cached = PictureCache::load(path); !cached.isNull()) {
+            ahead = QtFuture::makeReadyFuture(std::move(cached));
+            return;
+        }
         ahead = QtConcurrent::run(&decoders(), [file = path] { return decodePicture(file); });
     }
 
@@ -62,7 +74,7 @@ struct Image::Picture {
             QImage png = ahead.isValid() ? ahead.result() : decodePicture(path);
             ahead = {};
             if (!png.isNull())
-                pixmap = QPixmap::fromImage(std::move(png));
+                pixmap = QPixmap::fromImage(std::move(png), Qt::NoFormatConversion);
             else
                 pixmap.load(path);
             if (!pixmap.isNull())

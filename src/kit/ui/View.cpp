@@ -13,7 +13,9 @@
 namespace kit::ui {
 
 // Shows a transition over a view: the picture of the view before the change giving way to the
-// picture after it. The view underneath is already in its new state.
+// view after it. The view underneath is already in its new state. A fade or a reveal lets the
+// view itself show through, so what changes in it meanwhile (a list that arrives) shows at once;
+// only a slide, which moves the new state, draws a picture of it taken as it begins.
 class TransitionOverlay : public QWidget {
 public:
     TransitionOverlay(View* host, const Transition& t, const QPixmap& before, std::function<void()> done = {})
@@ -52,11 +54,14 @@ public:
         update();
     }
 
+    // Pictures stand over the host's present state: the old one until it begins, a slide's after.
+    bool hidesPresentState() const { return !m_finished && (!m_begun || !m_after.isNull()); }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        if (m_after.isNull()) {
+        if (!m_begun) {
             p.drawPixmap(0, 0, m_before);
             return;
         }
@@ -84,6 +89,9 @@ private:
         return part;
     }
 
+    static bool slides(const Transition& t) { return t.type == Transition::Type::MoveIn || t.type == Transition::Type::Push; }
+
+    // `after` is drawn only by the slides; the others have the view itself beneath them.
     void paintPart(QPainter& p, const Transition& tr, const QPixmap& before, const QPixmap& after,
                    const QSize& size) const
     {
@@ -101,7 +109,6 @@ private:
         };
         switch (tr.type) {
         case Transition::Type::Fade:
-            p.drawPixmap(0, 0, after);
             p.setOpacity(1 - t);
             p.drawPixmap(0, 0, before);
             p.setOpacity(1);
@@ -115,7 +122,6 @@ private:
             p.drawPixmap(offset(1 - t), after);
             break;
         case Transition::Type::Reveal:
-            p.drawPixmap(0, 0, after);
             p.drawPixmap(-offset(t), before);
             break;
         }
@@ -126,13 +132,17 @@ private:
     {
         if (m_finished)
             return;
-        auto* host = static_cast<View*>(parentWidget());
-        hide();
-        m_after = host->grab();
-        if (!m_area.isNull())
-            m_afterArea = crop(m_after, m_area);
+        if (slides(m_transition) || (!m_area.isNull() && slides(m_outside))) {
+            auto* host = static_cast<View*>(parentWidget());
+            hide();
+            m_after = host->grab();
+            if (!m_area.isNull())
+                m_afterArea = crop(m_after, m_area);
+            show();
+        }
         raise();
-        show();
+        m_begun = true;
+        update();
         QPointer<TransitionOverlay> self(this);
         Animation::tween(this, m_transition.duration,
                          [this](double t) {
@@ -150,7 +160,8 @@ private:
     QPixmap m_before;
     std::function<void()> m_done;
     bool m_finished = false;
-    QPixmap m_after;
+    bool m_begun = false;
+    QPixmap m_after; // slides only
     double m_progress = 0;
     QRect m_area; // null: the whole view
     Transition m_outside;
@@ -603,6 +614,16 @@ void View::narrowRunningTransition(const QRectF& area, const Transition& outside
             return;
         }
     }
+}
+
+bool View::isHiddenByTransition() const
+{
+    const auto overlays = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* w : overlays) {
+        if (auto* o = dynamic_cast<TransitionOverlay*>(w); o && !w->isHidden() && o->hidesPresentState())
+            return true;
+    }
+    return false;
 }
 
 bool View::isShowingTransition() const

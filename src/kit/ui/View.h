@@ -143,6 +143,9 @@ public:
     void narrowRunningTransition(const QRectF& area, const Transition& outside);
     // Whether a transition is being shown over this view now.
     bool isShowingTransition() const;
+    // Whether what shows is pictures rather than this view as it is now (a transition that has
+    // not begun, or a slide): a change made underneath shows only when it ends.
+    bool isHiddenByTransition() const;
 
     // The texts this view draws itself that do not show whole now.
     virtual QList<CutText> cutTexts() const { return {}; }

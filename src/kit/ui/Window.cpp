@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTime>
 #include <QTimer>
+#include <utility>
 
 namespace kit::ui {
 
@@ -162,6 +163,35 @@ void Window::showEvent(QShowEvent* event)
         m_root->beginAppearanceTransition(true, false);
         m_root->endAppearanceTransition();
     }
+}
+
+void Window::paintEvent(QPaintEvent* event)
+{
+    View::paintEvent(event);
+    if (m_drawn)
+        return;
+    m_drawn = true;
+    // The frame is done once the event loop is back: the subviews draw after this one.
+    if (!m_afterFirstFrame.isEmpty()) {
+        QTimer::singleShot(0, this, [this] {
+            const auto waiting = std::exchange(m_afterFirstFrame, {});
+            for (const auto& [context, work] : waiting) {
+                if (context)
+                    work();
+            }
+        });
+    }
+}
+
+void Window::afterFirstFrame(QObject* context, std::function<void()> work)
+{
+    if (!work || !context)
+        return;
+    if (m_drawn || !isVisible()) {
+        work();
+        return;
+    }
+    m_afterFirstFrame.append({context, std::move(work)});
 }
 
 void Window::setStatusBarHidden(bool hidden, bool animated)

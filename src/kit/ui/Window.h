@@ -55,15 +55,23 @@ public:
     // Taps on the status bar scroll the one visible scroll view that asks for it to the top.
     void scrollVisibleScrollViewToTop();
 
+    // Runs `work` once the window's first frame is drawn, or at once when it has been (or the
+    // window is not shown, so none is coming): for work nothing in that frame shows, which would
+    // only hold it back. Dropped when `context` goes first.
+    void afterFirstFrame(QObject* context, std::function<void()> work);
+
 signals:
     void statusBarHiddenChanged(bool hidden);
 
 protected:
     void layoutSubviews() override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void layoutRoot();
+    bool m_drawn = false;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> m_afterFirstFrame;
     QPointer<ViewController> m_root;
     View* m_statusBar = nullptr;
     bool m_statusBarHidden = false;

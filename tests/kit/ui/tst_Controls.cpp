@@ -5,10 +5,12 @@
 #include "kit/ui/Font.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/PictureCache.h"
 #include "kit/ui/Switch.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/Window.h"
+#include "kit/core/Paths.h"
 #include "kit/core/Resources.h"
 #include "support/TestHome.h"
 
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QtTest>
+#include <cstring>
 
 using namespace kit::ui;
 
@@ -424,6 +427,98 @@ private slots:
         const Image again = Image::named(QStringLiteral("home_background.png"));
         QVERIFY(!again.isDecoded());
         QVERIFY(!again.pixmap().isNull());
+    }
+
+    // Pixels decoded once are kept in the caches folder and mapped at the next start instead of
+    // being decoded again: what comes back is the file's own, opaque or not.
+    void picturesComeBackFromTheirCache_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("opaque");
+        QTest::newRow("opaque background") << QStringLiteral("home_background.png") << true;
+        QTest::newRow("button with transparency") << QStringLiteral("home_top_normal.png") << false;
+    }
+    void picturesComeBackFromTheirCache()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, opaque);
+        const QString path = kit::Resources::imagePath(name, 1);
+        const QImage file = QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        Image::clearCache();
+        QVERIFY(!QFile::exists(PictureCache::entryPath(path)));
+        QVERIFY(!Image::named(name).pixmap().isNull());
+        QVERIFY(QFile::exists(PictureCache::entryPath(path)));
+        const QImage cached = PictureCache::load(path);
+        QCOMPARE(cached.format(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(cached.convertToFormat(QImage::Format_ARGB32_Premultiplied), file);
+        // The next start: the picture is mapped from its entry, decoded ahead or at once.
+        Image::clearCache();
+        const Image ahead = Image::named(name);
+        ahead.decodeAhead();
+        QCOMPARE(ahead.pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), file);
+        Image::clearCache();
+        QCOMPARE(Image::named(name).pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), file);
+    }
+
+    // An entry that no longer matches its picture, or is not whole, is never drawn: the picture
+    // is decoded from its file again and its entry rewritten.
+    void staleOrDamagedCacheEntriesAreDecodedAgain_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("picture replaced") << QStringLiteral("replaced");
+        QTest::newRow("entry cut short") << QStringLiteral("truncated");
+        QTest::newRow("entry of another size") << QStringLiteral("resized");
+        QTest::newRow("not an entry") << QStringLiteral("garbage");
+    }
+    void staleOrDamagedCacheEntriesAreDecodedAgain()
+    {
+        QFETCH(QString, damage);
+        QTemporaryDir resources;
+        QVERIFY(QDir().mkpath(resources.filePath(QStringLiteral("images"))));
+        const QString picture = resources.filePath(QStringLiteral("images/picture.png"));
+        QVERIFY(QFile::copy(kit::Resources::imagePath(QStringLiteral("home_top_normal.png"), 1), picture));
+        kit::Paths::setResourceDirectoryOverride(resources.path());
+        auto restore = qScopeGuard([] { kit::Paths::setResourceDirectoryOverride(QString()); });
+        Image::clearCache();
+        QVERIFY(!Image::named(QStringLiteral("picture.png")).pixmap().isNull());
+        const QString entry = PictureCache::entryPath(picture);
+        QVERIFY(QFile::exists(entry));
+
+        if (damage == QLatin1String("replaced")) {
+            // Another picture in the file's place, of the very same size in bytes would be no
+            // different: its time says it changed.
+            QImage other(QImage(picture).size(), QImage::Format_ARGB32);
+            other.fill(QColor(0x20, 0x80, 0x40, 0xc0));
+            QFile::remove(picture);
+            QVERIFY(other.save(picture));
+            QFile f(picture);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        } else {
+            QFile f(entry);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            if (damage == QLatin1String("truncated")) {
+                bytes.chop(bytes.size() / 3);
+            } else if (damage == QLatin1String("resized")) {
+                qint32 width = 0;
+                std::memcpy(&width, bytes.constData() + 24, sizeof width); // after magic, size, time
+                width *= 2;
+                std::memcpy(bytes.data() + 24, &width, sizeof width);
+            } else {
+                bytes.fill('x');
+            }
+            QVERIFY(f.resize(0));
+            QVERIFY(f.seek(0));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        const QImage file = QImage(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(PictureCache::load(picture).isNull());
+        Image::clearCache();
+        QCOMPARE(Image::named(QStringLiteral("picture.png")).pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 file);
+        // Rewritten for the picture as it is now.
+        QCOMPARE(PictureCache::load(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied), file);
     }
 
     void viewTreeTagsOrderAndSizing()

@@ -50,6 +50,15 @@ private:
     QString m_name;
 };
 
+// Logs when it is drawn.
+class DrawnView : public View {
+public:
+    using View::View;
+
+protected:
+    void draw(QPainter&) override { g_log << QStringLiteral("drawn"); }
+};
+
 } // namespace
 
 class TestNavigation : public QObject {
@@ -84,6 +93,30 @@ private slots:
         // The root's view fills the space between the bar and the bottom, under the status bar.
         QCOMPARE(m_nav->view()->frame(), QRectF(0, 20, 320, Screen::bounds().height() - 20));
         QCOMPARE(m_root->view()->frame().size(), QSizeF(320, Screen::bounds().height() - 20 - 44));
+    }
+
+    // Work the first frame does not show runs once that frame is drawn, subviews and all; after
+    // it, or in a window not shown, at once; never when its context went first.
+    void workAfterTheFirstFrame()
+    {
+        Window window;
+        window.addSubview(new DrawnView(QRectF(0, 20, 320, 100)));
+        auto* gone = new QObject;
+        window.makeKeyAndVisible();
+        window.afterFirstFrame(&window, [] { g_log << QStringLiteral("after"); });
+        window.afterFirstFrame(gone, [] { g_log << QStringLiteral("gone"); });
+        delete gone;
+        g_log.clear();
+        QCOMPARE(g_log, QStringList());
+        QTRY_VERIFY(g_log.contains(QStringLiteral("after")));
+        QCOMPARE(g_log.first(), QStringLiteral("drawn"));
+        QVERIFY(!g_log.contains(QStringLiteral("gone")));
+        window.afterFirstFrame(&window, [] { g_log << QStringLiteral("later"); });
+        QCOMPARE(g_log.last(), QStringLiteral("later"));
+        QCOMPARE(g_log.count(QStringLiteral("after")), 1);
+        Window hidden;
+        hidden.afterFirstFrame(&hidden, [] { g_log << QStringLiteral("hidden"); });
+        QCOMPARE(g_log.last(), QStringLiteral("hidden"));
     }
 
     void appearanceOrder_data()
@@ -405,24 +438,32 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(m_nav->view()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 3, 3000);
     }
 
-    // Halfway through, each transition shows its own picture of old and new.
+    // Halfway through, each transition shows its own picture of old and new. The new screen then
+    // changes (its list arrives): a fade lets the change show at once, a slide keeps its picture.
     void transitionsAsDrawn_data()
     {
         QTest::addColumn<Transition>("transition");
         QTest::addColumn<QColor>("upper");
         QTest::addColumn<QColor>("lower");
-        const QColor blend(128, 0, 127);
-        QTest::newRow("fade 0.4") << Transition::fade(0.4, Transition::Subtype::FromTop) << blend << blend;
+        QTest::addColumn<QColor>("changedUpper");
+        QTest::addColumn<QColor>("changedLower");
+        const QColor blend(128, 0, 127), changed(128, 127, 0);
+        QTest::newRow("fade 0.4") << Transition::fade(0.4, Transition::Subtype::FromTop) << blend << blend << changed
+                                  << changed;
         QTest::newRow("move in from top 0.4")
-            << Transition::moveIn(0.4, Transition::Subtype::FromTop) << QColor(Qt::blue) << QColor(Qt::red);
+            << Transition::moveIn(0.4, Transition::Subtype::FromTop) << QColor(Qt::blue) << QColor(Qt::red)
+            << QColor(Qt::blue) << QColor(Qt::red);
         QTest::newRow("move in from bottom 0.5")
-            << Transition::moveIn(0.5, Transition::Subtype::FromBottom) << QColor(Qt::red) << QColor(Qt::blue);
+            << Transition::moveIn(0.5, Transition::Subtype::FromBottom) << QColor(Qt::red) << QColor(Qt::blue)
+            << QColor(Qt::red) << QColor(Qt::blue);
     }
     void transitionsAsDrawn()
     {
         QFETCH(Transition, transition);
         QFETCH(QColor, upper);
         QFETCH(QColor, lower);
+        QFETCH(QColor, changedUpper);
+        QFETCH(QColor, changedLower);
         Animation::setAnimationsEnabled(true);
         m_root->view()->setBackgroundColor(Qt::red);
         auto* b = new Page(QStringLiteral("B"));
@@ -432,7 +473,7 @@ private slots:
         QVERIFY(g_log.contains("B didAppear")); // the screens' calls do not wait for the picture
         QTRY_VERIFY_WITH_TIMEOUT(Animation::runningCount() > 0, 3000);
         Animation::holdAllAt(0.5); // linear timing: half of the way
-        const QImage mid = m_nav->view()->grab().toImage();
+        QImage mid = m_nav->view()->grab().toImage();
         const double dpr = mid.devicePixelRatio();
         auto at = [&](double x, double y) { return QColor(mid.pixel(int(x * dpr), int(y * dpr))); };
         const double h = m_nav->view()->bounds().height();
@@ -441,9 +482,15 @@ private slots:
         };
         QVERIFY2(near(at(160, 100), upper), qPrintable(at(160, 100).name()));
         QVERIFY2(near(at(160, h - 60), lower), qPrintable(at(160, h - 60).name()));
+        b->view()->setBackgroundColor(Qt::green);
+        mid = m_nav->view()->grab().toImage();
+        QVERIFY2(near(at(160, 100), changedUpper), qPrintable(at(160, 100).name()));
+        QVERIFY2(near(at(160, h - 60), changedLower), qPrintable(at(160, h - 60).name()));
+        QCOMPARE(m_nav->view()->isHiddenByTransition(), transition.type != Transition::Type::Fade);
         Animation::finishAll();
         QTRY_VERIFY(!m_nav->view()->isShowingTransition());
-        QCOMPARE(QColor(m_nav->view()->grab().toImage().pixel(int(160 * dpr), int(100 * dpr))), QColor(Qt::blue));
+        QVERIFY(!m_nav->view()->isHiddenByTransition());
+        QCOMPARE(QColor(m_nav->view()->grab().toImage().pixel(int(160 * dpr), int(100 * dpr))), QColor(Qt::green));
     }
 
     void toolbarItemsWithFlexibleSpaces()
