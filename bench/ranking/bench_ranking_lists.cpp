@@ -12,10 +12,11 @@
 //    it against the mark of 50;
 //  - scrolling each list a screen at a time over the whole catalogue against the same over a
 //    catalogue of 30 schools; only the rows in view hold cells; bar 1.5 each;
-//  - showing 500 subscriptions against 5, bar 2; and 1,000 collected schools against 5 (for
-//    information);
+//  - showing 500 subscriptions against 5, bar 2; and 1,000 collected schools against 5, bar 2;
 //  - resident memory after the school center, the ranking center and the add-subscription list
-//    over the ten-times catalogue (for information).
+//    over the ten-times catalogue: what they hold beside the catalogue's shared list and its
+//    search index against that list's own size, bar 1 (no more than one list more); the index
+//    against the list, and the whole growth against the shipped catalogue's (for information).
 // Exits non-zero when a ratio misses its bar.
 #include "collection/ZYAddSubscriptionViewController.h"
 #include "collection/ZYCollectedSchoolsViewController.h"
@@ -32,6 +33,7 @@
 #include "ranking/ZYRankingCenterViewController.h"
 #include "ranking/ZYRankingSearchDataSource.h"
 #include "schools/ZYSchoolCenterViewController.h"
+#include "schools/search/ZYSchoolSearchIndex.h"
 
 #include "support/BenchCatalogue.h"
 #include "support/BenchRatio.h"
@@ -46,6 +48,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 using namespace kit::ui;
@@ -418,22 +421,53 @@ bool gate(const char* name, double ours, double baseline, double bar, const char
     return ours <= 0 || baseline <= 0 || bar <= 0 || ours <= bar * baseline;
 }
 
-// Resident memory on a plain screen, then after the three list screens, over a catalogue.
-std::pair<double, double> residentAfterThreeScreens(int catalogue)
+// Resident memory over a catalogue: on a plain screen, with the catalogue's shared list made,
+// with its search index built, and after the school center, the ranking center and the
+// add-subscription list. The three have been shown once over a small catalogue first, so fonts
+// and pictures are in and what grows is what they hold for this one. Memory freed is given back
+// before each reading, so each counts what is held.
+struct Resident {
+    double before = 0;
+    double withList = 0;
+    double withIndex = 0;
+    double after = 0;
+};
+
+double heldMiB()
 {
-    useHome(catalogue);
-    Stack stack;
-    QCoreApplication::processEvents();
-    const double before = bench::residentMiB();
+    malloc_trim(0);
+    return bench::residentMiB();
+}
+
+void showThreeScreens(Stack& stack, const ZYSchoolListSnapshot& list)
+{
     stack.push(new ZYSchoolCenterViewController);
     auto* center = new ZYRankingCenterViewController;
     stack.push(center);
     waitFor([center] { return !center->isSearching() && !center->progressHUD(); });
     stack.push(new ZYAddSubscriptionViewController(TableViewStyle::Plain));
+    waitFor([&list] { return ZYSchoolSearchIndex::isReady(list); });
     QCoreApplication::processEvents();
-    const double after = bench::residentMiB();
+}
+
+Resident residentAfterThreeScreens(int catalogue)
+{
+    Stack stack;
+    useHome(Few);
+    showThreeScreens(stack, ZYDataController::sharedDataController().schoolList());
     stack.popAll();
-    return {after, before};
+    useHome(catalogue);
+    QCoreApplication::processEvents();
+    Resident r;
+    r.before = heldMiB();
+    const ZYSchoolListSnapshot list = ZYDataController::sharedDataController().schoolList();
+    r.withList = heldMiB();
+    const auto index = ZYSchoolSearchIndex::forList(list);
+    r.withIndex = heldMiB();
+    showThreeScreens(stack, list);
+    r.after = heldMiB();
+    stack.popAll();
+    return r;
 }
 
 } // namespace
@@ -447,8 +481,8 @@ int main(int argc, char** argv)
     kit::OverlayTiming::setAnimationScale(0);
     if (argc == 2 && QByteArray(argv[1]).startsWith("--resident=")) {
         setUpHomes();
-        const auto [after, before] = residentAfterThreeScreens(QByteArray(argv[1]).mid(11).toInt());
-        std::printf("%.2f %.2f\n", after, before);
+        const Resident r = residentAfterThreeScreens(QByteArray(argv[1]).mid(11).toInt());
+        std::printf("%.2f %.2f %.2f %.2f\n", r.before, r.withList, r.withIndex, r.after);
         delete g_homes;
         return 0;
     }
@@ -484,25 +518,36 @@ int main(int argc, char** argv)
     ok = gate("subscriptions.addListScrollCatalogueVs30", t("BM_ScrollAddList/1"), t("BM_ScrollAddList/0"), 1.5, "us")
         && ok;
     ok = gate("subscriptions.appear500vs5", t("BM_UserListAppear/0/500"), t("BM_UserListAppear/0/5"), 2.0, "us") && ok;
-    // For information: the 1,000 keys come from the user's store in one query, and the rows are
-    // copies the screen edits.
-    bench::printRatio("collection.schoolsAppear1000vs5", t("BM_UserListAppear/1/1000"), t("BM_UserListAppear/1/5"), 0,
-                      "us");
+    // The keys in one query, the compared schools in one, rows of the shared list measured once:
+    // what is left growing is reading the keys.
+    ok = gate("collection.schoolsAppear1000vs5", t("BM_UserListAppear/1/1000"), t("BM_UserListAppear/1/5"), 2.0, "us")
+        && ok;
 
     // Memory in fresh processes of this program, one per catalogue, so no run above counts.
-    const auto growthIn = [&](int catalogue) {
+    const auto residentIn = [&](int catalogue) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--resident=%1").arg(catalogue)});
         child.waitForFinished(120000);
         const QList<QByteArray> mib = child.readAllStandardOutput().trimmed().split(' ');
-        return std::pair<double, double>{mib.value(0).toDouble(), mib.value(1).toDouble()};
+        return Resident{mib.value(0).toDouble(), mib.value(1).toDouble(), mib.value(2).toDouble(), mib.value(3).toDouble()};
     };
-    const auto [ten, tenHome] = growthIn(Ten);
-    const auto [full, fullHome] = growthIn(Full);
-    std::printf("resident after the school center, the ranking center and the add-subscription list: "
-                "%.1f MiB over the ten-times catalogue (%.1f on a plain screen), %.1f MiB over the shipped one (%.1f)\n",
-                ten, tenHome, full, fullHome);
-    bench::printRatio("lists.residentGrowthThreeScreens10xVsShipped", ten - tenHome, full - fullHome, 0, "MiB");
+    const Resident ten = residentIn(Ten);
+    const Resident full = residentIn(Full);
+    for (const auto& [name, r] : {std::pair{"ten-times", ten}, std::pair{"shipped", full}})
+        std::printf("resident over the %s catalogue: %.1f MiB on a plain screen, %.1f with its shared list, %.1f "
+                    "with the search index, %.1f after the school center, the ranking center and the "
+                    "add-subscription list\n",
+                    name, r.before, r.withList, r.withIndex, r.after);
+    // Three list screens add no more than one list: what they hold beside the shared list and the
+    // search index (rows, cells, row heights) against the list's own size, in the same process.
+    ok = gate("lists.residentThreeScreens10xVsSharedList", ten.after - ten.withIndex, ten.withList - ten.before, 1.0,
+              "MiB")
+        && ok;
+    // The index every search field shares, one per catalogue (for information).
+    bench::printRatio("lists.residentSearchIndex10xVsSharedList", ten.withIndex - ten.withList,
+                      ten.withList - ten.before, 0, "MiB");
+    bench::printRatio("lists.residentGrowthThreeScreens10xVsShipped", ten.after - ten.before, full.after - full.before,
+                      0, "MiB");
     ZYDataController::resetForTesting();
     ZYAppDataController::resetForTesting();
     kit::Paths::setRootOverride(QString());

@@ -24,7 +24,7 @@ ZYCollectedSchoolsViewController::ZYCollectedSchoolsViewController(QObject* pare
       m_compare(new ZYAddToCompare(this))
 {
     connect(m_compare, &ZYAddToCompare::changed, this, [this] {
-        m_compared = ZYComparedSchools::indexIDs();
+        readComparedSchools();
         if (tableView())
             tableView()->reloadData();
     });
@@ -37,24 +37,35 @@ void ZYCollectedSchoolsViewController::viewWillAppear(bool)
     updateSchoolCollections(true);
 }
 
+void ZYCollectedSchoolsViewController::readComparedSchools()
+{
+    const QList<qint32> compared = ZYComparedSchools::indexIDs();
+    m_compared = QSet<qint32>(compared.cbegin(), compared.cend());
+}
+
 void ZYCollectedSchoolsViewController::updateSchoolCollections(bool hideWhenEmpty)
 {
-    m_schoolCollections.clear();
-    m_compared = ZYComparedSchools::indexIDs();
-    // One shared list for every row instead of a catalogue query per school.
+    readComparedSchools();
+    // One shared list for every row instead of a catalogue query per school; rows point into it.
     const ZYSchoolListSnapshot catalogue = ZYDataController::sharedDataController().schoolList();
-    for (qint32 id : ZYAppDataController::dataController().allSchoolsMarked()) {
-        if (m_deleted.contains(id))
+    const QSet<qint32> deleted(m_deleted.cbegin(), m_deleted.cend());
+    const QList<qint32> marked = ZYAppDataController::dataController().allSchoolsMarked();
+    QList<ZYSchoolListRows::Row> rows;
+    rows.reserve(marked.size());
+    for (qint32 id : marked) {
+        if (deleted.contains(id))
             continue;
         if (const ZYSchool* school = catalogue->find(id)) // one the catalogue no longer has is skipped
-            m_schoolCollections.append(*school);
+            rows.append(school);
     }
+    m_rowHeights.reserve(int(rows.size()));
+    m_schoolCollections = ZYSchoolListRows(catalogue, std::move(rows));
     showList(hideWhenEmpty, m_schoolCollections.isEmpty());
 }
 
 void ZYCollectedSchoolsViewController::takeRowForDeletion(int row)
 {
-    m_deleted.append(m_schoolCollections.takeAt(row).IndexID);
+    m_deleted.append(m_schoolCollections.rows().takeAt(row)->IndexID);
 }
 
 void ZYCollectedSchoolsViewController::commitDeletions()
@@ -100,8 +111,12 @@ double ZYCollectedSchoolsViewController::tableViewHeightForRowAtIndexPath(TableV
 {
     if (indexPath.row < 0 || indexPath.row >= m_schoolCollections.size())
         return kRowHeight;
+    // Measured once per pair of names: every appearance reloads the whole list, a thousand rows
+    // of wrapped names.
     const ZYSchool& school = m_schoolCollections.at(indexPath.row);
-    return ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(school.E_Name, school.S_Name, kNameWidth);
+    return m_rowHeights.height(school.E_Name + QChar(0x1f) + school.S_Name, [&school] {
+        return ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(school.E_Name, school.S_Name, kNameWidth);
+    });
 }
 
 void ZYCollectedSchoolsViewController::compareRow(int row)

@@ -1,13 +1,18 @@
 #pragma once
 #include "collection/ZYCollectedListViewController.h"
 #include "data/ZYSchool.h"
+#include "data/ZYSchoolListRows.h"
+#include "kit/ui/RowHeightCache.h"
 
 #include <QList>
+#include <QSet>
 
 class ZYAddToCompare;
 
 // The collection's "学校" tab: the collected schools the catalogue has, in collection order.
-// Read whenever the tab appears; manage-mode deletions reach the store when the mode ends.
+// Read whenever the tab appears: the collected keys and the compared schools in one query each,
+// the schools as rows of the catalogue's shared list, each row measured once while that list
+// stays. Manage-mode deletions reach the store when the mode ends.
 class ZYCollectedSchoolsViewController : public ZYCollectedListViewController {
     Q_OBJECT
 public:
@@ -16,11 +21,12 @@ public:
     explicit ZYCollectedSchoolsViewController(QObject* parent = nullptr);
     ~ZYCollectedSchoolsViewController() override;
 
-    const QList<ZYSchool>& schoolCollections() const { return m_schoolCollections; }
+    const ZYSchoolListRows& schoolCollections() const { return m_schoolCollections; }
     void updateSchoolCollections(bool hideWhenEmpty = true);
     // The row's "加入对比" ("查看对比" once the school is compared), as a touch on it.
     void compareRow(int row);
     ZYAddToCompare* compareAdder() const { return m_compare; }
+    const kit::ui::RowHeightCache& rowHeightCache() const { return m_rowHeights; }
     static constexpr double kCompareButtonWidth = 64;
 
     void viewWillAppear(bool animated) override;
@@ -39,8 +45,11 @@ protected:
     void reloadAfterManaging() override { updateSchoolCollections(false); }
 
 private:
-    QList<ZYSchool> m_schoolCollections;
+    void readComparedSchools();
+
+    ZYSchoolListRows m_schoolCollections;
     QList<qint32> m_deleted;
-    QList<qint32> m_compared; // read with the list, not per row
+    QSet<qint32> m_compared; // read with the list, not per row
+    kit::ui::RowHeightCache m_rowHeights; // by the names measured
     ZYAddToCompare* m_compare;
 };

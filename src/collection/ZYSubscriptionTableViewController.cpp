@@ -110,9 +110,15 @@ void ZYSubscriptionTableViewController::reloadSubscriptions()
 {
     // One shared list for every row instead of a catalogue query per school; rows point into it.
     const ZYSchoolListSnapshot catalogue = ZYDataController::sharedDataController().schoolList();
+    const QList<qint32> subscribed = ZYAppDataController::dataController().allSchoolSubscribed();
+    // Coming back to the same subscriptions over the same catalogue: the rows as they were.
+    if (catalogue == m_catalogue && subscribed == m_subscribedRead)
+        return;
     QList<Subscription> list;
+    list.reserve(subscribed.size());
     QSet<qint32> seen;
-    for (qint32 id : ZYAppDataController::dataController().allSchoolSubscribed()) {
+    seen.reserve(subscribed.size());
+    for (qint32 id : subscribed) {
         if (seen.contains(id))
             continue;
         seen.insert(id);
@@ -132,6 +138,7 @@ void ZYSubscriptionTableViewController::reloadSubscriptions()
         return ia.compare(ib, Qt::CaseInsensitive) < 0;
     });
     m_subscriptions = list;
+    m_subscribedRead = subscribed;
     if (catalogue != m_catalogue)
         m_rowHeights.clear(); // another catalogue: names may have changed
     m_catalogue = catalogue;
@@ -299,6 +306,8 @@ void ZYSubscriptionTableViewController::unsubscribe(qint32 indexID)
 {
     ZYAppDataController::dataController().setSchoolSubscribed(indexID, false);
     ZYTopDataController::dataController().clearSubscribedTops();
+    // The rows no longer stand for what was read: subscribed again, the school must come back.
+    m_subscribedRead.removeAll(indexID);
     const auto it = std::find_if(m_subscriptions.cbegin(), m_subscriptions.cend(),
                                  [indexID](const Subscription& s) { return s.indexID == indexID; });
     if (it == m_subscriptions.cend())

@@ -89,6 +89,7 @@ private:
     void unsubscribe(qint32 indexID);
 
     QList<Subscription> m_subscriptions;
+    QList<qint32> m_subscribedRead; // the store's keys m_subscriptions was made from
     ZYSchoolListSnapshot m_catalogue;
     QHash<qint32, double> m_rowHeights; // by IndexID, for m_catalogue
     QPointer<kit::ui::TableView> m_tableView;

@@ -53,15 +53,22 @@ void ZYECNameCell::setLabelWidth(double width)
 
 void ZYECNameCell::setTopName(const QString& name)
 {
+    // A list reloads every row it shows at each appearance, mostly with the names they had.
+    if (name == m_topName && !name.isNull())
+        return;
     m_topName = name;
     m_english->setText(name);
+    m_measuredWidth = -1;
     setNeedsLayout();
 }
 
 void ZYECNameCell::setBottomName(const QString& name)
 {
+    if (name == m_bottomName && !name.isNull())
+        return;
     m_bottomName = name;
     m_chinese->setText(name);
+    m_measuredWidth = -1;
     setNeedsLayout();
 }
 
@@ -70,7 +77,12 @@ void ZYECNameCell::layoutSubviews()
     TableViewCell::layoutSubviews();
     // Never past the content view, whatever the list measured with (manage mode indents it).
     const double w = qMax(0.0, qMin(m_labelWidth, contentView()->frame().width() - 10));
-    const double e = textHeight(m_topName, w);
-    m_english->setFrame(QRectF(10, 6, w, e));
-    m_chinese->setFrame(QRectF(10, 6 + e + 4, w, textHeight(m_bottomName, w)));
+    // Measured again only for other names or another width, not at every layout pass.
+    if (w != m_measuredWidth) {
+        m_topHeight = textHeight(m_topName, w);
+        m_bottomHeight = textHeight(m_bottomName, w);
+        m_measuredWidth = w;
+    }
+    m_english->setFrame(QRectF(10, 6, w, m_topHeight));
+    m_chinese->setFrame(QRectF(10, 6 + m_topHeight + 4, w, m_bottomHeight));
 }

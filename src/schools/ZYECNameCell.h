@@ -37,6 +37,9 @@ private:
     double m_labelWidth = kLabelWidth;
     QString m_topName;
     QString m_bottomName;
+    double m_measuredWidth = -1; // the width m_topHeight and m_bottomHeight hold for
+    double m_topHeight = 0;
+    double m_bottomHeight = 0;
     kit::ui::Label* m_english;
     kit::ui::Label* m_chinese;
 };

@@ -18,6 +18,7 @@
 #include "schools/ZYSchoolCompareViewController.h"
 #include "schools/ZYSchoolThumbsBrowser.h"
 #include "data/ZYComparedSchools.h"
+#include "data/ZYSqlite.h"
 #include "kit/ui/TableViewCell.h"
 
 using namespace kit::ui;
@@ -206,6 +207,37 @@ private slots:
         select(screen, 1);
         QCOMPARE(screen->schoolsViewController()->tableView()->numberOfRowsInSection(0), 60);
         QCOMPARE(reads.count(), 1);
+    }
+
+    // Coming back: the compared schools read once, not per row, and no row measured again.
+    void collectedSchoolsComingBackMeasureNothingAgain()
+    {
+        const QList<ZYSchool> all = ZYDataController::sharedDataController().getAllSchools();
+        ZYAppDataController& user = ZYAppDataController::dataController();
+        for (int i = 0; i < 60; ++i)
+            user.setSchoolMarked(all.at(i * 11).IndexID, true);
+        QCOMPARE(ZYComparedSchools::add(all.at(11).IndexID), ZYComparedSchools::AddResult::Added);
+        ZYCollectionViewController* screen = open();
+        QVERIFY(screen);
+        select(screen, 1);
+        ZYCollectedSchoolsViewController* schools = screen->schoolsViewController();
+        const int measured = schools->rowHeightCache().measurements();
+        QVERIFY(measured >= 60);
+
+        auto compared = std::make_shared<std::atomic<int>>(0);
+        zydata::setStatementTrace([compared](const QString& sql) {
+            if (sql.startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+                && sql.contains(ZYAppDataController::comparedSchoolTableName()))
+                ++*compared;
+        });
+        schools->viewWillAppear(false);
+        zydata::setStatementTrace({});
+        QCOMPARE(compared->load(), 1);
+        QCOMPARE(schools->tableView()->numberOfRowsInSection(0), 60);
+        QCOMPARE(schools->rowHeightCache().measurements(), measured);
+        auto* cell = schools->tableView()->cellForRowAtIndexPath(IndexPath{0, 1});
+        QVERIFY(cell);
+        QCOMPARE(qobject_cast<Button*>(cell->accessoryView())->currentTitle(), QStringLiteral("查看对比"));
     }
 
     void schoolRowsAddToTheComparison()

@@ -290,6 +290,24 @@ private slots:
         QVERIFY(!ZYAppDataController::dataController().isSchoolSubscribed(m_yale));
     }
 
+    // Coming back to unchanged subscriptions keeps the rows as they were; a school unsubscribed
+    // here and subscribed again elsewhere is listed again, though the store reads as before.
+    void aSchoolUnsubscribedHereAndSubscribedAgainComesBack()
+    {
+        subscribe({m_brown, m_yale});
+        ZYSubscriptionTableViewController* list = pushList();
+        QCOMPARE(indexIDs(list), (QList<qint32>{m_brown, m_yale}));
+        list->tableView()->commitDeletionOfRowAtIndexPath(IndexPath{0, 1}); // Yale
+        QVERIFY(list->confirmationAlert());
+        list->confirmationAlert()->clickButtonAtIndex(0);
+        QCOMPARE(indexIDs(list), QList<qint32>{m_brown});
+        ZYAppDataController::dataController().setSchoolSubscribed(m_yale, true);
+        QCOMPARE(ZYAppDataController::dataController().allSchoolSubscribed(), (QList<qint32>{m_brown, m_yale}));
+        list->viewWillAppear(false);
+        QCOMPARE(indexIDs(list), (QList<qint32>{m_brown, m_yale}));
+        QCOMPARE(list->tableView()->numberOfRowsInSection(0), 2);
+    }
+
     // However many schools are subscribed, the list reads the catalogue once, and not at all
     // when it comes back.
     void theListReadsTheCatalogueOnce_data()
