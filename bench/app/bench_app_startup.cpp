@@ -166,7 +166,7 @@ int main(int argc, char** argv)
     bench::RecordingReporter reporter(1e6);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    bench::printRatio("app.homeFirstPaintVsBareWindow", median(g_samples.app), median(g_samples.bare), 2.0, "ms");
+    bench::printRatio("app.homeFirstPaintVsBareWindow", median(g_samples.app), median(g_samples.bare), 1.7, "ms");
     bench::printRatio("app.homeFirstPaintVsBareWindowWithTextAndPicture", median(g_samples.app),
                       median(g_samples.reference), 0, "ms");
     reportMemory();

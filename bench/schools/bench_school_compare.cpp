@@ -7,11 +7,13 @@
 #include "data/ZYDataController.h"
 #include "data/ZYSchoolComparison.h"
 #include "data/ZYSqlite.h"
+#include "kit/core/BuildSettings.h"
 #include "kit/core/Paths.h"
 #include "kit/core/Resources.h"
 #include "kit/core/UserDefaults.h"
 #include "kit/ui/Animation.h"
 #include "schools/ZYSchoolCompareTableView.h"
+#include "service/ContentServer.h"
 
 #include "support/BenchRatio.h"
 #include "support/BenchSqlite.h"
@@ -113,6 +115,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_school_compare: no staged catalogue\n");
         return 1;
     }
+    // The columns' logos from a content service of the benchmark's own, never whatever answers
+    // the default address on this machine.
+    plenx::service::ContentServer server(kit::Paths::resourceDirectory() + QStringLiteral("/../plenx-service"));
+    const int port = server.start();
+    if (port <= 0) {
+        std::fprintf(stderr, "bench_school_compare: the content service did not start\n");
+        return 1;
+    }
+    qputenv("PLENX_SERVICE_URL", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+    kit::BuildSettings::reload();
     (void)ZYDataController::sharedDataController(); // installs the catalogue
     zydata::setExpandedStatementTrace([](const QString&, const QString& expanded) { g_statements << expanded; });
     (void)ZYSchoolComparison::load(kFour);

@@ -1,7 +1,8 @@
 #include "kit/ui/FontWarmUp.h"
 
-#include <atomic>
+#include <condition_variable>
 #include <fontconfig/fontconfig.h>
+#include <mutex>
 #include <thread>
 
 namespace kit::ui {
@@ -31,16 +32,44 @@ void loadConfiguration()
     FcInit();
 }
 
+struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool configured = false;
+};
+
+// Never destroyed: the thread may still be at work when the program ends.
+State& state()
+{
+    static State* s = new State;
+    return *s;
+}
+
 } // namespace
 
 void FontWarmUp::start()
 {
-    static std::atomic_bool started{false};
-    if (started.exchange(true))
-        return;
-    // Should Qt's font database ask first, it builds a configuration of its own with FcInit(),
-    // which this one, equal to it, then replaces; the first frame waits no longer than without.
-    std::thread([] { loadConfiguration(); }).detach();
+    State& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.started)
+            return;
+        s.started = true;
+    }
+    std::thread([&s] {
+        loadConfiguration();
+        std::lock_guard lock(s.mutex);
+        s.configured = true;
+        s.changed.notify_all();
+    }).detach();
+}
+
+void FontWarmUp::waitUntilConfigured()
+{
+    State& s = state();
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&s] { return !s.started || s.configured; });
 }
 
 } // namespace kit::ui

@@ -7,6 +7,9 @@ namespace kit::ui {
 class FontWarmUp {
 public:
     static void start(); // once, as early as possible; later calls do nothing
+    // Before the first text is drawn: Qt asking fontconfig before this configuration is in place
+    // would have it build one of its own, the slower way (FcInit()), only to be replaced.
+    static void waitUntilConfigured();
 };
 
 } // namespace kit::ui

@@ -4,6 +4,7 @@
 #include "kit/platform/Application.h"
 #include "kit/ui/Animation.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/FontWarmUp.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/ViewController.h"
 
@@ -48,7 +49,11 @@ protected:
         for (int i = 0; i < 5; ++i)
             p.drawEllipse(QRectF(6 + i * 7, 7, 5, 5));
         p.setPen(Qt::white);
-        p.setFont(Font::boldSystemFontOfSize(12));
+        QFont clock = Font::boldSystemFontOfSize(12);
+        // Digits and a colon, all in the face itself: no fallback faces are looked up for them
+        // (a sixth of the first frame's font work).
+        clock.setStyleStrategy(QFont::StyleStrategy(clock.styleStrategy() | QFont::NoFontMerging));
+        p.setFont(clock);
         p.drawText(b, Qt::AlignCenter, Clock::now().toLocalTime().time().toString(QStringLiteral("HH:mm")));
         const QRectF batt(b.width() - 32, 6, 22, 9);
         p.setPen(QPen(Qt::white, 1));
@@ -167,6 +172,8 @@ void Window::showEvent(QShowEvent* event)
 
 void Window::paintEvent(QPaintEvent* event)
 {
+    if (!m_drawn)
+        FontWarmUp::waitUntilConfigured(); // the status bar's clock is the first text drawn
     View::paintEvent(event);
     if (m_drawn)
         return;

@@ -3,6 +3,7 @@
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/FontWarmUp.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PictureCache.h"
@@ -21,6 +22,7 @@
 #include <QTextLayout>
 #include <QtTest>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
 
 using namespace kit::ui;
 
@@ -204,6 +206,53 @@ private slots:
             colour = colour || run.rawFont().familyName() == Font::emojiFamilyName();
         }
         QVERIFY(colour);
+    }
+
+    // The font configuration made ahead of the first frame is the one fontconfig makes itself:
+    // the same files read, the same fonts, the same face for the app's bold text.
+    void fontConfigurationMadeAheadIsFontconfigsOwn()
+    {
+        FontWarmUp::start();
+        FontWarmUp::waitUntilConfigured();
+        FcConfig* ahead = FcConfigReference(nullptr);
+        FcConfig* own = FcInitLoadConfigAndFonts();
+        QVERIFY(ahead && own && ahead != own);
+        auto files = [](FcConfig* config) {
+            QStringList out;
+            FcStrList* list = FcConfigGetConfigFiles(config);
+            while (FcChar8* file = FcStrListNext(list))
+                out << QString::fromUtf8(reinterpret_cast<const char*>(file));
+            FcStrListDone(list);
+            out.sort();
+            return out;
+        };
+        auto fonts = [](FcConfig* config) {
+            const FcFontSet* set = FcConfigGetFonts(config, FcSetSystem);
+            return set ? set->nfont : -1;
+        };
+        auto boldFace = [](FcConfig* config) {
+            FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("Noto Sans CJK SC:bold"));
+            FcConfigSubstitute(config, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            FcPattern* match = FcFontMatch(config, pattern, &result);
+            FcChar8* file = nullptr;
+            QString out;
+            if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
+                out = QString::fromUtf8(reinterpret_cast<const char*>(file));
+            if (match)
+                FcPatternDestroy(match);
+            FcPatternDestroy(pattern);
+            return out;
+        };
+        QVERIFY(!files(ahead).isEmpty());
+        QCOMPARE(files(ahead), files(own));
+        QVERIFY(fonts(ahead) > 0);
+        QCOMPARE(fonts(ahead), fonts(own));
+        QVERIFY(!boldFace(ahead).isEmpty());
+        QCOMPARE(boldFace(ahead), boldFace(own));
+        FcConfigDestroy(own);
+        FcConfigDestroy(ahead);
     }
 
     void attributedRuns()
