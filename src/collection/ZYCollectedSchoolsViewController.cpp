@@ -58,7 +58,8 @@ void ZYCollectedSchoolsViewController::updateSchoolCollections(bool hideWhenEmpt
         if (const ZYSchool* school = catalogue->find(id)) // one the catalogue no longer has is skipped
             rows.append(school);
     }
-    m_rowHeights.reserve(int(rows.size()));
+    if (catalogue != m_schoolCollections.list())
+        m_rowHeights.clear(); // another catalogue: names may have changed
     m_schoolCollections = ZYSchoolListRows(catalogue, std::move(rows));
     showList(hideWhenEmpty, m_schoolCollections.isEmpty());
 }
@@ -111,12 +112,16 @@ double ZYCollectedSchoolsViewController::tableViewHeightForRowAtIndexPath(TableV
 {
     if (indexPath.row < 0 || indexPath.row >= m_schoolCollections.size())
         return kRowHeight;
-    // Measured once per pair of names: every appearance reloads the whole list, a thousand rows
-    // of wrapped names.
+    // Measured once per school while the catalogue stays: every appearance reloads the whole
+    // list, a thousand rows of wrapped names.
     const ZYSchool& school = m_schoolCollections.at(indexPath.row);
-    return m_rowHeights.height(school.E_Name + QChar(0x1f) + school.S_Name, [&school] {
-        return ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(school.E_Name, school.S_Name, kNameWidth);
-    });
+    auto it = m_rowHeights.constFind(school.IndexID);
+    if (it == m_rowHeights.cend()) {
+        ++m_rowMeasurements;
+        it = m_rowHeights.insert(school.IndexID, ZYECNameCell::preferredCellHeightWithEnglishNameWithChineseName(
+                                                     school.E_Name, school.S_Name, kNameWidth));
+    }
+    return *it;
 }
 
 void ZYCollectedSchoolsViewController::compareRow(int row)

@@ -2,8 +2,8 @@
 #include "collection/ZYCollectedListViewController.h"
 #include "data/ZYSchool.h"
 #include "data/ZYSchoolListRows.h"
-#include "kit/ui/RowHeightCache.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 
@@ -26,7 +26,8 @@ public:
     // The row's "加入对比" ("查看对比" once the school is compared), as a touch on it.
     void compareRow(int row);
     ZYAddToCompare* compareAdder() const { return m_compare; }
-    const kit::ui::RowHeightCache& rowHeightCache() const { return m_rowHeights; }
+    // How many rows were measured so far (tests).
+    int rowMeasurements() const { return m_rowMeasurements; }
     static constexpr double kCompareButtonWidth = 64;
 
     void viewWillAppear(bool animated) override;
@@ -50,6 +51,7 @@ private:
     ZYSchoolListRows m_schoolCollections;
     QList<qint32> m_deleted;
     QSet<qint32> m_compared; // read with the list, not per row
-    kit::ui::RowHeightCache m_rowHeights; // by the names measured
+    QHash<qint32, double> m_rowHeights; // by IndexID, for m_schoolCollections.list()
+    int m_rowMeasurements = 0;
     ZYAddToCompare* m_compare;
 };

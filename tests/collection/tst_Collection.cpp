@@ -221,7 +221,7 @@ private slots:
         QVERIFY(screen);
         select(screen, 1);
         ZYCollectedSchoolsViewController* schools = screen->schoolsViewController();
-        const int measured = schools->rowHeightCache().measurements();
+        const int measured = schools->rowMeasurements();
         QVERIFY(measured >= 60);
 
         auto compared = std::make_shared<std::atomic<int>>(0);
@@ -234,7 +234,7 @@ private slots:
         zydata::setStatementTrace({});
         QCOMPARE(compared->load(), 1);
         QCOMPARE(schools->tableView()->numberOfRowsInSection(0), 60);
-        QCOMPARE(schools->rowHeightCache().measurements(), measured);
+        QCOMPARE(schools->rowMeasurements(), measured);
         auto* cell = schools->tableView()->cellForRowAtIndexPath(IndexPath{0, 1});
         QVERIFY(cell);
         QCOMPARE(qobject_cast<Button*>(cell->accessoryView())->currentTitle(), QStringLiteral("查看对比"));
