@@ -2,6 +2,9 @@
 // Shared by the fuzz targets: the input as the text a parser is handed, and a check that turns a
 // broken property into a crash libFuzzer records (with the input that caused it).
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 
 #include <cstddef>
@@ -21,6 +24,25 @@ inline QByteArray bytes(const uint8_t* data, size_t size)
 inline QString text(const uint8_t* data, size_t size)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// Hands `one` the document's object, or each object of its array, as the answers carry items;
+// false when the document is neither.
+template <typename Fn>
+bool forEachObject(const QJsonDocument& doc, Fn&& one)
+{
+    if (doc.isObject()) {
+        one(doc.object());
+        return true;
+    }
+    if (!doc.isArray())
+        return false;
+    const QJsonArray items = doc.array();
+    for (const QJsonValue& v : items) {
+        if (v.isObject())
+            one(v.toObject());
+    }
+    return true;
 }
 
 [[noreturn]] inline void fail(const char* what, const char* file, int line)

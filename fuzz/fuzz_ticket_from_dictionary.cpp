@@ -23,15 +23,6 @@ void one(const QJsonObject& item)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(fuzz::bytes(data, size));
-    if (doc.isObject()) {
-        one(doc.object());
-    } else if (doc.isArray()) {
-        const QJsonArray items = doc.array();
-        for (const QJsonValue& v : items) {
-            if (v.isObject())
-                one(v.toObject());
-        }
-    }
+    fuzz::forEachObject(QJsonDocument::fromJson(fuzz::bytes(data, size)), one);
     return 0;
 }

@@ -27,17 +27,7 @@ void one(const QJsonObject& item)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray input = fuzz::bytes(data, size);
-    const QJsonDocument doc = QJsonDocument::fromJson(input);
-    if (doc.isObject()) {
-        one(doc.object());
-    } else if (doc.isArray()) {
-        const QJsonArray items = doc.array();
-        for (const QJsonValue& v : items) {
-            if (v.isObject())
-                one(v.toObject());
-        }
-    } else {
+    if (!fuzz::forEachObject(QJsonDocument::fromJson(fuzz::bytes(data, size)), one)) {
         // Not JSON: still a school list as the cache keeps it.
         (void)ZYTop::parseSchoolIDFromCommaSeparatedString(fuzz::text(data, size));
     }

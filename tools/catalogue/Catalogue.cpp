@@ -39,6 +39,19 @@ bool readNumber(const QString& text, qint64* value)
     return ok;
 }
 
+// The row of each institution in a statistics table, by its IPEDS id in `idColumn`; rows without
+// a readable id are left out.
+QHash<qint64, qsizetype> rowsByID(const CsvTable& table, const QString& idColumn)
+{
+    QHash<qint64, qsizetype> rows;
+    for (qsizetype i = 0; i < table.rowCount(); ++i) {
+        qint64 id = 0;
+        if (readNumber(table.value(i, idColumn), &id))
+            rows.insert(id, i);
+    }
+    return rows;
+}
+
 // Applicants and enrolments are counts: anything negative is a source placeholder.
 bool readCount(const QString& text, qint64* value)
 {
@@ -277,12 +290,7 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
                          "Total price for in-state students living on campus 2013-14",
                          "Total price for out-of-state students living on campus 2013-14"}, error))
         return false;
-    QHash<qint64, qsizetype> s13Row;
-    for (qsizetype i = 0; i < s13.rowCount(); ++i) {
-        qint64 id = 0;
-        if (readNumber(s13.value(i, "ID number"), &id))
-            s13Row.insert(id, i);
-    }
+    const QHash<qint64, qsizetype> s13Row = rowsByID(s13, QStringLiteral("ID number"));
 
     CsvTable s18;
     if (!s18.load(sourcePath(o, "ipeds_stats_2018.csv"), error)
@@ -290,24 +298,14 @@ bool buildCatalogue(const BuildOptions& o, Catalogue* out, QString* error)
                          "Graduate enrollment", "Applicants total", "Published out-of-state tuition and fees 2018-19"},
                         error))
         return false;
-    QHash<qint64, qsizetype> s18Row;
-    for (qsizetype i = 0; i < s18.rowCount(); ++i) {
-        qint64 id = 0;
-        if (readNumber(s18.value(i, "UnitID"), &id))
-            s18Row.insert(id, i);
-    }
+    const QHash<qint64, qsizetype> s18Row = rowsByID(s18, QStringLiteral("UnitID"));
 
     // The newest figures: admission, SAT average and published tuition (out-of-state included).
     CsvTable card;
     if (!card.load(sourcePath(o, "scorecard_2022.csv"), error)
         || !card.require({"UNITID", "ADM_RATE", "SAT_AVG", "TUITIONFEE_OUT"}, error))
         return false;
-    QHash<qint64, qsizetype> cardRow;
-    for (qsizetype i = 0; i < card.rowCount(); ++i) {
-        qint64 id = 0;
-        if (readNumber(card.value(i, "UNITID"), &id))
-            cardRow.insert(id, i);
-    }
+    const QHash<qint64, qsizetype> cardRow = rowsByID(card, QStringLiteral("UNITID"));
 
     CsvTable founded;
     if (!founded.load(sourcePath(o, "founding_years.csv"), error)

@@ -201,7 +201,8 @@ void tst_DataSniffer::throttle()
         QVERIFY(waitForEvents(2));
     } else {
         QVERIFY(testing::httpQueueIdle()); // nothing was even queued
-        QTest::qWait(100);
+        // Without a request only a posted call could still report: let those run.
+        QCoreApplication::processEvents();
         QCOMPARE(m_listener->events.size(), 1);
     }
     QCOMPARE(sent(verb), requests);
@@ -282,8 +283,8 @@ void tst_DataSniffer::unusableAnswers()
 
     sniffer()->sniffNewDatabaseImmediately(true);
     sniffer()->sniffNewAppVersionImmediately(true);
+    // The queue lets go of a request in the same call that delivers its answer.
     QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
-    QTest::qWait(50);
     QCOMPARE(m_listener->events.size(), answered ? 2 : 0);
     QCOMPARE(defaults().contains(QStringLiteral("TimeOfCheckingDatabase")), answered);
     QCOMPARE(defaults().contains(QStringLiteral("TimeOfCheckingAppVersion")), answered);
@@ -336,7 +337,7 @@ void tst_DataSniffer::noSubscriptionsNoRequest()
 {
     sniffer()->sniffFreshTopsImmediately();
     QVERIFY(testing::httpQueueIdle());
-    QTest::qWait(100);
+    QCoreApplication::processEvents(); // a request handed to the queue starts on this turn
     QCOMPARE(m_started->size(), 0);
     QVERIFY(m_listener->events.isEmpty());
 }
@@ -418,9 +419,9 @@ void tst_DataSniffer::countWithoutCountIsSilent()
         f.body = body;
         server()->setFault(QStringLiteral("getNewsCountByPublishDateRangeForSchools"), f);
         sniffer()->sniffFreshTopsImmediately();
+        // The queue lets go of a request in the same call that delivers its answer.
         QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
     }
-    QTest::qWait(50);
     QVERIFY(m_listener->events.isEmpty());
     QCOMPARE(sniffer()->freshTopCount(), 3);
 }
@@ -616,8 +617,8 @@ void tst_DataSniffer::goneDelegateHearsNothing()
     sniffer()->setDelegate(screen);
     sniffer()->sniffNewDatabaseImmediately(true);
     delete screen; // the screen went away first
+    // The queue lets go of a request in the same call that delivers its answer.
     QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
-    QTest::qWait(50);
     QCOMPARE(sniffer()->delegate(), nullptr);
     QVERIFY(defaults().contains(QStringLiteral("TimeOfCheckingDatabase"))); // the answer still counts
 }
