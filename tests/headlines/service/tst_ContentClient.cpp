@@ -464,8 +464,8 @@ void tst_ContentClient::goneCallerHearsNothing()
     form.submit(gone);
     delete gone;
 
+    // The queue lets go of a request in the same call that delivers its answer.
     QTRY_VERIFY_WITH_TIMEOUT(testing::httpQueueIdle(), 10000);
-    QTest::qWait(50);
     QCOMPARE(Recorder::s_callbacks, 0);
     QCOMPARE(server()->estimateSubmissions().size(), 1); // it was sent all the same
 }

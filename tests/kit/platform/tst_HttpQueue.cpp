@@ -499,7 +499,8 @@ private slots:
         for (int i = 300; i < 306; ++i)
             m_server.release(i);
         QTRY_COMPARE(rec.finished, 4);
-        QTest::qWait(100);
+        // Once the queue holds nothing, no answer is left to come.
+        QTRY_COMPARE(HttpQueue::shared()->runningCount() + HttpQueue::shared()->queuedCount(), 0);
         QCOMPARE(rec.finished, 4);
         QCOMPARE(rec.failed, 0);
     }
