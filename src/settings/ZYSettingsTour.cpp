@@ -321,12 +321,31 @@ void feedbackFailure(TourContext& ctx)
     clearServiceFaults(ctx);
 }
 
+// A catalogue check whose answer is past the size limit: the notice says so, not the network.
+void settingsCheckTooLarge(TourContext& ctx)
+{
+    waitForLaunchChecks(ctx);
+    if (!setServiceFault(ctx, QStringLiteral("getDBVersion"),
+                         QJsonObject{{"replaceBody", true}, {"body", "[]"}, {"padBytes", 9 << 20}})) {
+        ctx.fail(QStringLiteral("the content service fails no answers"));
+        return;
+    }
+    auto* settings = new ZYSettingTableViewController;
+    ctx.push(settings);
+    settings->tableView()->tapRowAtIndexPath({0, ZYSettingTableViewController::DatabaseRow});
+    if (!ctx.driver().waitForText(QStringLiteral("内容过大，无法显示"), 15000))
+        ctx.fail(QStringLiteral("a too-large check answer gave no notice of its size"));
+    ctx.shot(QStringLiteral("822-settings-check-too-large"));
+    clearServiceFaults(ctx);
+}
+
 } // namespace
 
 void registerSettingScreensTourSteps()
 {
     using kit::automation::Tour;
     Tour::registerStep(820, QStringLiteral("settings-screen"), settingsScreen);
+    Tour::registerStep(822, QStringLiteral("settings-check-too-large"), settingsCheckTooLarge);
     Tour::registerStep(830, QStringLiteral("settings-notification"), notificationScreen);
     Tour::registerStep(840, QStringLiteral("settings-about"), aboutScreen);
     Tour::registerStep(850, QStringLiteral("settings-feedback"), feedbackScreen);
