@@ -282,8 +282,8 @@ void tst_MalformedAnswers::exercise(const QString& verb)
         sniffer()->sniffNewAppVersionImmediately(true);
     else
         QFAIL("unknown verb");
+    // The queue lets go of a request in the same call that hands the sniffer its answer.
     QVERIFY(QTest::qWaitFor([&] { return testing::httpQueueIdle(); }, 10000));
-    QTest::qWait(20); // the answer's callback runs after the queue lets go of it
 }
 
 void tst_MalformedAnswers::malformedAnswer_data()
