@@ -315,7 +315,9 @@ QString ZYAppDataController::comparedSchoolTableName() { return QStringLiteral("
 QList<qint32> ZYAppDataController::allSchoolsCompared()
 {
     return zydata::unitOfWork(m_dbQueue, m_path, OpenMode::ReadWrite, QList<qint32>(), [&](SQLite::Database& db) {
-        createComparedSchoolTable(db);
+        // An older user.db gets the table with the first comparison saved; a read writes nothing.
+        if (!db.tableExists(comparedSchoolTableName().toStdString()))
+            return QList<qint32>();
         return zydata::readIntegers(
             db, QStringLiteral("select IndexID from %1 order by position").arg(comparedSchoolTableName()), "IndexID");
     });

@@ -97,6 +97,7 @@ private slots:
     void failedWriteBackKeepsOldRows_data();
     void failedWriteBackKeepsOldRows();
     void missingTablesAreSilent();
+    void comparedSchoolsTableComesWithTheFirstWrite();
 
     void eightThreadsLoseNoWrite();
 };
@@ -340,6 +341,21 @@ void tst_AppDataController::missingTablesAreSilent()
     QVERIFY(s.allImagesMarked().isEmpty());
     QVERIFY(s.allTopsMarked().isEmpty());
     QVERIFY(s.allSchoolSubscribed().isEmpty());
+}
+
+void tst_AppDataController::comparedSchoolsTableComesWithTheFirstWrite()
+{
+    UserHome h; // an older user.db, without the compared schools
+    const auto hasTable = [&h] {
+        SQLite::Database db(h.path().toStdString(), SQLite::OPEN_READONLY);
+        return db.tableExists(ZYAppDataController::comparedSchoolTableName().toStdString());
+    };
+    QVERIFY(h.store().allSchoolsCompared().isEmpty());
+    QVERIFY(QFileInfo::exists(h.path()));
+    QVERIFY(!hasTable());
+    h.store().synchronizeWithComparedSchools({7, 3});
+    QVERIFY(hasTable());
+    QCOMPARE(h.store().allSchoolsCompared(), (QList<qint32>{7, 3}));
 }
 
 void tst_AppDataController::eightThreadsLoseNoWrite()

@@ -283,42 +283,72 @@ bool ZYSchoolSearchIndex::isReady(const ZYSchoolListSnapshot& list)
         && s.index.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+namespace {
+
+// A key while its school's keys are gathered, before it goes into the shared buffers.
+struct KeyDraft {
+    QString text;
+    std::vector<int> starts; // empty: anywhere
+    bool insideAllowed = true;
+};
+
+} // namespace
+
 ZYSchoolSearchIndex::ZYSchoolSearchIndex(const QList<ZYSchool>& schools, const QHash<qint32, QStringList>& aliases,
                                          const QHash<QString, QStringList>& stateNames)
+    : m_schools(schools)
 {
-    QHash<QString, std::vector<QString>> stateKeys;
+    const auto append = [this](QStringView text) {
+        Key key;
+        key.offset = quint32(m_chars.size());
+        key.length = quint32(text.size());
+        m_chars.insert(m_chars.end(), text.utf16(), text.utf16() + text.size());
+        return key;
+    };
+    // Each state's names once, shared by its schools.
+    QHash<QString, quint32> groupOfState;
     for (auto it = stateNames.cbegin(); it != stateNames.cend(); ++it) {
-        std::vector<QString>& keys = stateKeys[it.key()];
+        std::vector<QString> keys;
         for (const QString& name : it.value() + QStringList{it.key()}) {
             const QString k = normalize(name);
             if (!k.isEmpty() && std::find(keys.begin(), keys.end(), k) == keys.end())
                 keys.push_back(k);
         }
+        if (keys.empty())
+            continue;
+        StateGroup group{quint32(m_stateKeys.size()), quint32(keys.size())};
+        for (const QString& k : keys)
+            m_stateKeys.push_back(append(k));
+        groupOfState.insert(it.key(), quint32(m_stateGroups.size()));
+        m_stateGroups.push_back(group);
     }
-    m_entries.reserve(size_t(schools.size()));
+    const size_t n = size_t(schools.size());
+    m_ids.reserve(n);
+    m_firstKey.reserve(n + 1);
+    m_stateGroup.reserve(n);
+    m_keys.reserve(n * 8);
+    m_chars.reserve(n * 160);
+    std::vector<KeyDraft> drafts;
     for (const ZYSchool& s : schools) {
-        Entry e;
-        e.indexID = s.IndexID;
-        e.sName = s.S_Name;
-        e.eName = s.E_Name;
-        auto add = [&e](Key key) {
+        drafts.clear();
+        auto add = [&drafts](KeyDraft key) {
             if (key.text.isEmpty())
                 return;
-            for (const Key& k : e.keys)
+            for (const KeyDraft& k : drafts)
                 if (k.text == key.text && k.insideAllowed == key.insideAllowed && k.starts == key.starts)
                     return;
-            e.keys.push_back(std::move(key));
+            drafts.push_back(std::move(key));
         };
-        add(Key{normalize(s.S_Name), {}, true});
-        add(Key{normalize(s.E_Name), {}, true});
-        add(Key{normalize(s.E_Name_s), {}, true});
+        add(KeyDraft{normalize(s.S_Name), {}, true});
+        add(KeyDraft{normalize(s.E_Name), {}, true});
+        add(KeyDraft{normalize(s.E_Name_s), {}, true});
         for (const QString& alias : aliases.value(s.IndexID))
-            add(Key{normalize(alias), {}, true});
-        add(Key{webName(s.S_Url), {}, true});
+            add(KeyDraft{normalize(alias), {}, true});
+        add(KeyDraft{webName(s.S_Url), {}, true});
         // Pinyin: inside matches only from the start of a syllable ("fo" finds 哈佛, "af" does not);
         // initials only whole or as a prefix, since two letters lie inside most names' initials.
         for (const QStringList& syllables : pinyinReadings(s.S_Name)) {
-            Key full;
+            KeyDraft full;
             QString initials;
             for (const QString& syl : syllables) {
                 full.starts.push_back(int(full.text.size()));
@@ -326,45 +356,75 @@ ZYSchoolSearchIndex::ZYSchoolSearchIndex(const QList<ZYSchool>& schools, const Q
                 initials += syl.at(0);
             }
             add(std::move(full));
-            add(Key{initials, {}, false});
+            add(KeyDraft{initials, {}, false});
         }
-        e.stateNames = stateKeys.value(s.state);
-        m_entries.push_back(std::move(e));
+        m_ids.push_back(s.IndexID);
+        m_firstKey.push_back(quint32(m_keys.size()));
+        for (const KeyDraft& d : drafts) {
+            Key key = append(d.text);
+            if (!d.insideAllowed) {
+                key.starts = kNowhere;
+            } else if (!d.starts.empty()) {
+                key.starts = quint32(m_startBits.size());
+                m_startBits.resize(m_startBits.size() + (size_t(key.length) + 7) / 8);
+                for (int start : d.starts)
+                    if (quint32(start) < key.length) // a match never starts at the end
+                        m_startBits[key.starts + size_t(start) / 8] |= quint8(1u << (start % 8));
+            }
+            m_keys.push_back(key);
+        }
+        m_stateGroup.push_back(groupOfState.value(s.state, kNoState));
     }
+    m_firstKey.push_back(quint32(m_keys.size()));
+    m_keys.shrink_to_fit();
+    m_chars.shrink_to_fit();
+    m_startBits.shrink_to_fit();
 }
 
-int ZYSchoolSearchIndex::quality(const Key& key, const QString& q)
+bool ZYSchoolSearchIndex::startsAt(const Key& key, qsizetype pos) const
 {
-    if (key.text.size() < q.size())
+    if (key.starts == kAnywhere)
+        return true;
+    return (m_startBits[key.starts + size_t(pos) / 8] >> (pos % 8)) & 1u;
+}
+
+int ZYSchoolSearchIndex::quality(const Key& key, QStringView q) const
+{
+    const QStringView t = text(key);
+    if (t.size() < q.size())
         return -1;
-    if (key.text.startsWith(q))
-        return key.text.size() == q.size() ? Whole : Prefix;
-    if (!key.insideAllowed)
+    if (t.startsWith(q))
+        return t.size() == q.size() ? Whole : Prefix;
+    if (key.starts == kNowhere)
         return -1;
     qsizetype from = 1;
     while (true) {
-        const qsizetype pos = key.text.indexOf(q, from);
+        const qsizetype pos = t.indexOf(q, from);
         if (pos < 0)
             return -1;
-        if (key.starts.empty() || std::binary_search(key.starts.begin(), key.starts.end(), int(pos)))
+        if (startsAt(key, pos))
             return Inside;
         from = pos + 1;
     }
 }
 
-int ZYSchoolSearchIndex::bestQuality(const Entry& e, const QString& q)
+int ZYSchoolSearchIndex::bestQuality(size_t entry, QStringView q) const
 {
     int best = -1;
-    for (const Key& k : e.keys) {
-        const int got = quality(k, q);
+    for (quint32 k = m_firstKey[entry], end = m_firstKey[entry + 1]; k < end; ++k) {
+        const int got = quality(m_keys[k], q);
         if (got >= 0 && (best < 0 || got < best)) {
             best = got;
             if (best == Whole)
                 return best;
         }
     }
-    if (best < 0 && std::find(e.stateNames.begin(), e.stateNames.end(), q) != e.stateNames.end())
-        best = State;
+    if (best < 0 && m_stateGroup[entry] != kNoState) {
+        const StateGroup& group = m_stateGroups[m_stateGroup[entry]];
+        for (quint32 k = group.first; k < group.first + group.count; ++k)
+            if (text(m_stateKeys[k]) == q)
+                return State;
+    }
     return best;
 }
 
@@ -401,13 +461,13 @@ QList<ZYSchoolSearchIndex::Match> ZYSchoolSearchIndex::search(const QString& key
     const QString q = normalize(trimmed);
     if (q.isEmpty()) {
         // Punctuation only: the names' plain substring match, nothing of it a wildcard.
-        for (const Entry& e : m_entries)
-            if (e.sName.contains(trimmed, Qt::CaseInsensitive) || e.eName.contains(trimmed, Qt::CaseInsensitive))
-                out.append(Match{e.indexID, Inside});
+        for (const ZYSchool& s : m_schools)
+            if (s.S_Name.contains(trimmed, Qt::CaseInsensitive) || s.E_Name.contains(trimmed, Qt::CaseInsensitive))
+                out.append(Match{s.IndexID, Inside});
         return out;
     }
     const QStringList words = scriptWords(q);
-    for (const Entry& e : m_entries) {
+    for (size_t e = 0; e < m_ids.size(); ++e) {
         int best = bestQuality(e, q);
         if (best < 0 && words.size() > 1) {
             // Every word has to find the school; the better each does, the earlier it comes.
@@ -424,7 +484,7 @@ QList<ZYSchoolSearchIndex::Match> ZYSchoolSearchIndex::search(const QString& key
                 best = State + 1 + sum;
         }
         if (best >= 0)
-            out.append(Match{e.indexID, best});
+            out.append(Match{m_ids[e], best});
     }
     std::stable_sort(out.begin(), out.end(), [](const Match& a, const Match& b) { return a.quality < b.quality; });
     return out;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 // Finds schools the way a student types them, offline: the Chinese or English name in any case,
@@ -51,8 +52,8 @@ public:
     // Quality by IndexID of every match.
     QHash<qint32, int> qualities(const QString& keyword) const;
 
-    int size() const { return int(m_entries.size()); }
-    bool isEmpty() const { return m_entries.empty(); }
+    int size() const { return int(m_ids.size()); }
+    bool isEmpty() const { return m_ids.empty(); }
 
     // The name of a school's address under .edu ("http://www.umich.edu/" -> "umich"), or empty.
     static QString webName(const QString& url);
@@ -68,21 +69,36 @@ public:
     static QList<QStringList> pinyinReadings(const QString& text);
 
 private:
+    // Thousands of schools with a dozen keys each: every key's characters sit in one buffer and
+    // its syllable starts in one bitmap, so a key is three numbers and no allocation of its own.
+    static constexpr quint32 kAnywhere = 0xFFFFFFFFu;
+    static constexpr quint32 kNowhere = 0xFFFFFFFEu;
     struct Key {
-        QString text;
-        // Where an inside match may start; empty: anywhere.
-        std::vector<int> starts;
-        bool insideAllowed = true;
+        quint32 offset = 0; // into m_chars
+        quint32 length = 0;
+        // Where an inside match may start: a bit per character from m_startBits[starts], or one
+        // of these.
+        quint32 starts = kAnywhere;
     };
-    struct Entry {
-        qint32 indexID = 0;
-        QString sName, eName; // for keywords that are punctuation only
-        std::vector<Key> keys;
-        std::vector<QString> stateNames; // found only whole
+    struct StateGroup {
+        quint32 first = 0, count = 0; // into m_stateKeys
     };
-    static int quality(const Key& key, const QString& q);
-    static int bestQuality(const Entry& e, const QString& q);
+    static constexpr quint32 kNoState = 0xFFFFFFFFu;
+
+    QStringView text(const Key& key) const { return QStringView(m_chars.data() + key.offset, qsizetype(key.length)); }
+    bool startsAt(const Key& key, qsizetype pos) const;
+    int quality(const Key& key, QStringView q) const;
+    int bestQuality(size_t entry, QStringView q) const;
     static QStringList syllables(const QString& text, bool nameReadings, bool uAsV = false);
 
-    std::vector<Entry> m_entries;
+    // The schools, shared with the list the index was made from: the names are read from there.
+    QList<ZYSchool> m_schools;
+    std::vector<qint32> m_ids;
+    std::vector<quint32> m_firstKey; // one past the last entry too
+    std::vector<quint32> m_stateGroup;
+    std::vector<Key> m_keys;
+    std::vector<Key> m_stateKeys; // found only whole
+    std::vector<StateGroup> m_stateGroups;
+    std::vector<char16_t> m_chars;
+    std::vector<quint8> m_startBits;
 };

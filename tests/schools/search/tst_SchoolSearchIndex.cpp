@@ -43,6 +43,8 @@ private slots:
     void stateNamesFindEverySchoolOfTheState_data();
     void stateNamesFindEverySchoolOfTheState();
     void indexIsBuiltAheadAndShared();
+    void keysOfNeighbouringSchoolsStayApart_data();
+    void keysOfNeighbouringSchoolsStayApart();
 
 private:
     ZYSchoolListRows searchByRank(const QString& keyword);
@@ -347,6 +349,59 @@ void tst_SchoolSearchIndex::indexIsBuiltAheadAndShared()
     ds.setKeyWord(QStringLiteral("duke"));
     QCOMPARE(ds.searchIndex().size(), 1);
     QVERIFY(ZYSchoolSearchIndex::isReady(next));
+}
+
+
+void tst_SchoolSearchIndex::keysOfNeighbouringSchoolsStayApart_data()
+{
+    // IndexID then quality, best first.
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QList<int>>("found");
+    using Q = ZYSchoolSearchIndex::Quality;
+    // 达达达达庄 reads "dadadadazhuang": 庄 starts at the ninth letter, past the first eight starts.
+    QTest::newRow("syllable past eight letters") << "zhuang" << QList<int>{2, Q::Inside};
+    QTest::newRow("inside a syllable") << "az" << QList<int>{};
+    QTest::newRow("inside a syllable past eight letters") << "ua" << QList<int>{};
+    QTest::newRow("han inside") << "庄" << QList<int>{2, Q::Inside};
+    QTest::newRow("initials") << "dddd" << QList<int>{2, Q::Prefix};
+    QTest::newRow("english whole") << "Dada College" << QList<int>{2, Q::Whole};
+    // School 3 has no Chinese name: no pinyin, its English name and state still find it.
+    QTest::newRow("no chinese name") << "olaf" << QList<int>{3, Q::Inside};
+    QTest::newRow("punctuation from the names") << "." << QList<int>{3, Q::Inside};
+    QTest::newRow("state") << "明尼苏达" << QList<int>{3, Q::State};
+    QTest::newRow("initials of the last") << "hf" << QList<int>{4, Q::Whole};
+    QTest::newRow("reading of the last") << "fo" << QList<int>{4, Q::Inside};
+    QTest::newRow("web name") << "harvard" << QList<int>{4, Q::Whole};
+}
+
+void tst_SchoolSearchIndex::keysOfNeighbouringSchoolsStayApart()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QList<int>, found);
+    const auto school = [](qint32 id, const QString& sName, const QString& eName, const QString& url,
+                           const QString& state) {
+        ZYSchool s;
+        s.IndexID = id;
+        s.S_Name = sName;
+        s.E_Name = eName;
+        s.S_Url = url;
+        s.state = state;
+        return s;
+    };
+    // School 1 has no key at all, and school 5 only a state of no known names.
+    const QList<ZYSchool> schools{
+        school(1, {}, {}, {}, {}),
+        school(2, QStringLiteral("达达达达庄"), QStringLiteral("Dada College"), {}, {}),
+        school(3, {}, QStringLiteral("St. Olaf College"), {}, QStringLiteral("明尼苏达州")),
+        school(4, QStringLiteral("哈佛"), QStringLiteral("Harvard"), QStringLiteral("http://www.harvard.edu/"), {}),
+        school(5, {}, {}, {}, QStringLiteral("无名州")),
+    };
+    const QHash<QString, QStringList> states{{QStringLiteral("明尼苏达州"), {QStringLiteral("明尼苏达")}}};
+    const ZYSchoolSearchIndex index(schools, {}, states);
+    QList<int> got;
+    for (const ZYSchoolSearchIndex::Match& m : index.search(keyword))
+        got << m.indexID << m.quality;
+    QCOMPARE(got, found);
 }
 
 QTEST_GUILESS_MAIN(tst_SchoolSearchIndex)
