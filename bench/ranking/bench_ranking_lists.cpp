@@ -558,9 +558,11 @@ int main(int argc, char** argv)
     ok = gate("lists.residentThreeScreens10xVsSharedList", ten.after - ten.withIndex, ten.withList - ten.before, 1.0,
               "MiB")
         && ok;
-    // The index every search field shares, one per catalogue (for information).
-    bench::printRatio("lists.residentSearchIndex10xVsSharedList", ten.withIndex - ten.withList,
-                      ten.withList - ten.before, 0, "MiB");
+    // The index every search field shares, one per catalogue: its keys in a few flat arrays, the
+    // names read from the list, so well under the list it indexes.
+    ok = gate("lists.residentSearchIndex10xVsSharedList", ten.withIndex - ten.withList, ten.withList - ten.before, 0.5,
+              "MiB")
+        && ok;
     bench::printRatio("lists.residentGrowthThreeScreens10xVsShipped", ten.after - ten.before, full.after - full.before,
                       0, "MiB");
     ZYDataController::resetForTesting();
